@@ -1,0 +1,36 @@
+# The two commands a new machine needs: `make play` and `make test`. Both do all set-up.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CTEST_JOBS ?= $(JOBS)
+
+.PHONY: all deps release asan debug test play bench clean
+
+all: release
+
+deps:
+	@scripts/deps
+
+# The release build also generates the content pack into build/assets when it is stale.
+release: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+asan: release
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+
+debug: deps
+	@cmake --preset debug >/dev/null
+	@cmake --build --preset debug -j $(JOBS)
+
+test: release asan
+	@ctest --preset release -j $(CTEST_JOBS)
+	@ctest --preset asan -j $(CTEST_JOBS)
+
+play: release
+	@scripts/play
+
+bench: release
+	@scripts/bench
+
+clean:
+	rm -rf build build-debug build-asan

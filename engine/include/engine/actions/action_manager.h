@@ -1,0 +1,35 @@
+// Runs every node's actions once a frame. Keeps the node and its actions alive while they run.
+#pragma once
+
+#include <vector>
+
+#include "engine/base/ref.h"
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeAll();
+    int numberOfRunningActionsInTarget(const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    void update(float dt);
+
+private:
+    struct Entry {
+        RefPtr<Node> target;
+        RefPtr<Action> action;
+        bool paused;
+        bool removed;
+    };
+    std::vector<Entry> m_entries;
+    bool m_updating = false;
+};
+
+}  // namespace engine

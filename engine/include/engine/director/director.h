@@ -1,0 +1,125 @@
+// The director runs the scene stack and the frame. One frame, in this order:
+//   1. input queued since the last frame (touches, back key) is dispatched;
+//   2. timers (scheduler), unless paused;
+//   3. actions (action manager), unless paused;
+//   4. a pending scene change (replace, push or pop; the last request of the frame wins);
+//   5. drawing, with the frame statistics on top when enabled;
+//   6. the autorelease pool drains.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/actions/action_manager.h"
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+#include "engine/director/scheduler.h"
+#include "engine/input/touch_dispatcher.h"
+
+namespace engine {
+
+class Renderer;
+class Scene;
+
+class Director {
+public:
+    static Director& instance();
+
+    // Sizes. The design size is what the game lays out in; the frame size is the surface in
+    // pixels. Surface points map to design points through the letterbox.
+    void setDesignSize(Size points);
+    Size designSize() const { return m_designSize; }
+    /// The design size (the window size the layout uses).
+    Size winSize() const { return m_designSize; }
+    void setFrameSize(Size pixels);
+    Size frameSize() const { return m_frameSize; }
+    /// A surface pixel (origin top left, y down) to design space (origin bottom left, y up).
+    Vec2 surfaceToDesign(Vec2 pixel) const;
+    Vec2 designToSurface(Vec2 point) const;
+
+    void setRenderer(Renderer* renderer);
+    Renderer* renderer() const { return m_renderer; }
+
+    // Scenes.
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* runningScene() const;
+    std::size_t sceneStackDepth() const { return m_stack.size(); }
+    /// The scene that will run after the pending change, if any.
+    Scene* pendingScene() const;
+
+    void pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
+    /// Ends the application: the host stops calling mainLoop.
+    void end();
+    bool hasEnded() const { return m_ended; }
+
+    void setDisplayStats(bool on) { m_displayStats = on; }
+    bool isDisplayingStats() const { return m_displayStats; }
+    void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
+    double animationInterval() const { return m_animationInterval; }
+    /// Drops cached data (unused textures); the render side registers what to purge.
+    void purgeCachedData();
+    void addPurgeHook(std::function<void()> hook) { m_purgeHooks.push_back(std::move(hook)); }
+
+    // Input, queued by the host and dispatched at the start of the next frame.
+    void queueTouch(TouchPhase phase, int id, Vec2 designPoint);
+    void queueTouchAtSurface(TouchPhase phase, int id, Vec2 pixel) {
+        queueTouch(phase, id, surfaceToDesign(pixel));
+    }
+    void queueBackKey();
+
+    /// Runs one frame of dt seconds.
+    void mainLoop(float dt);
+    /// Game seconds since the first frame (the clock of the events log).
+    double totalTime() const { return m_totalTime; }
+    unsigned frameCount() const { return m_frames; }
+
+    Scheduler& scheduler() { return m_scheduler; }
+    ActionManager& actionManager() { return m_actionManager; }
+    TouchDispatcher& touchDispatcher() { return m_touchDispatcher; }
+
+    /// Tears everything down (tests, process end): scenes, timers, actions, receivers, pool.
+    void reset();
+
+private:
+    Director() = default;
+    enum class Change { None, Replace, Push, Pop };
+    void applyPendingChange();
+    void setNextScene(Scene* scene);
+    void dispatchBackKey();
+    void drawFrame();
+
+    Size m_designSize{800, 480};
+    Size m_frameSize{800, 480};
+    Renderer* m_renderer = nullptr;
+    std::vector<RefPtr<Scene>> m_stack;
+    Change m_change = Change::None;
+    RefPtr<Scene> m_pending;
+    bool m_paused = false;
+    bool m_ended = false;
+    bool m_displayStats = false;
+    double m_animationInterval = 1.0 / 60;
+    double m_totalTime = 0;
+    unsigned m_frames = 0;
+    float m_lastFrameSeconds = 0;
+    std::vector<std::function<void()>> m_purgeHooks;
+
+    struct QueuedTouch {
+        TouchPhase phase;
+        int id;
+        Vec2 point;
+    };
+    std::vector<QueuedTouch> m_touchQueue;
+    int m_backKeys = 0;
+
+    Scheduler m_scheduler;
+    ActionManager m_actionManager;
+    TouchDispatcher m_touchDispatcher;
+};
+
+}  // namespace engine

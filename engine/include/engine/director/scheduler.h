@@ -1,0 +1,51 @@
+// Timers keyed by (target, name). A timer fires when the time since it last fired reaches its
+// interval, at most once per frame; the remainder carries over, capped at one interval.
+// Interval 0 fires every frame. Scheduling a scheduled key keeps one registration with the new
+// interval. Unscheduling (itself or others) from inside a callback is safe.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Ref;
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float elapsed)>;
+
+    /// `target` is not retained: unschedule before it dies (nodes do so themselves).
+    /// A paused registration waits for resumeTarget.
+    void schedule(const void* target, const std::string& key, Callback callback, float interval,
+                  bool paused = false);
+    void unschedule(const void* target, const std::string& key);
+    void unscheduleAllFor(const void* target);
+    void unscheduleAll();
+    bool isScheduled(const void* target, const std::string& key) const;
+
+    void pauseTarget(const void* target);
+    void resumeTarget(const void* target);
+
+    /// One frame of `dt` seconds.
+    void update(float dt);
+
+private:
+    struct Timer {
+        const void* target;
+        std::string key;
+        Callback callback;
+        float interval;
+        float elapsed;
+        bool paused;
+        bool removed;
+    };
+    Timer* find(const void* target, const std::string& key);
+    const Timer* find(const void* target, const std::string& key) const;
+
+    std::vector<Timer> m_timers;
+    bool m_updating = false;
+};
+
+}  // namespace engine

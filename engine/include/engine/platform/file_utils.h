@@ -1,0 +1,37 @@
+// Package files (read-only, a flat folder) and the writable directory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    void setPackageDir(const std::string& dir);
+    const std::string& packageDir() const { return m_packageDir; }
+    /// An absolute path answers itself; a name answers its path in the package folder.
+    std::string fullPath(const std::string& nameOrPath) const;
+    bool exists(const std::string& nameOrPath) const;
+    /// The whole file; nothing when missing or unreadable.
+    std::optional<Bytes> read(const std::string& nameOrPath) const;
+
+    /// Created if missing; always ends with a separator.
+    void setWritableDir(const std::string& dir);
+    std::string writablePath() const;
+    /// Writes the whole file (to a temporary name, then renamed into place).
+    bool write(const std::string& path, const Bytes& bytes) const;
+    bool remove(const std::string& path) const;
+
+private:
+    std::string m_packageDir;
+    std::string m_writableDir;
+};
+
+}  // namespace engine

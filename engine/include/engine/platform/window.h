@@ -1,0 +1,62 @@
+// The desktop window (or, headless, an offscreen surface) with its renderer, and the input the
+// window receives, translated into device events. Hides SDL from the host program.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+
+namespace engine {
+
+class Renderer;
+
+struct WindowOptions {
+    int width = 800;
+    int height = 480;
+    bool headless = false;
+    std::string title = "Corvana";
+};
+
+struct DeviceEvent {
+    enum class Kind {
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        Back,
+        Background,
+        Foreground,
+        SurfaceRecreated,  // fullscreen toggle or resize: width, height
+        Quit
+    };
+    Kind kind;
+    int id = 0;
+    Vec2 pixel;  // surface pixels, origin top left
+    int width = 0;
+    int height = 0;
+};
+
+class Window {
+public:
+    /// Answers nullptr (and one log line) when no window or offscreen surface can be made.
+    static std::unique_ptr<Window> create(const WindowOptions& options);
+    virtual ~Window() = default;
+
+    virtual Renderer& renderer() = 0;
+    virtual Size surfaceSize() const = 0;
+    /// Collects what happened since the last call (never blocks).
+    virtual void pollEvents(std::vector<DeviceEvent>& out) = 0;
+    virtual void toggleFullscreen() = 0;
+    /// Re-creates the surface at a size (headless: a new offscreen surface).
+    virtual bool recreateSurface(int width, int height) = 0;
+    virtual bool isHeadless() const = 0;
+    /// The last drawn frame as PNG at surface size.
+    virtual bool saveScreenshot(const std::string& path) = 0;
+};
+
+/// Opens a link in the user's browser.
+bool openUrl(const std::string& url);
+
+}  // namespace engine

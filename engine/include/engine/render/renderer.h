@@ -1,0 +1,68 @@
+// The one door to drawing. Nodes submit textured triangles in design space; the renderer maps
+// design space onto its surface ("show all": uniform scale, centred, bars) and draws them.
+// Tests use a recording fake; the SDL renderer (engine/src) draws for real.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/base/color.h"
+#include "engine/base/geometry.h"
+
+namespace engine {
+
+class Image;
+class Texture;
+class TextureHandle;
+
+struct Vertex {
+    Vec2 position;  // design space
+    Vec2 uv;        // 0..1 across the texture
+};
+
+/// An offscreen picture that a subtree can be drawn into (transitions, grids).
+class RenderTarget {
+public:
+    virtual ~RenderTarget() = default;
+    /// Readable as a texture of the design size, y up.
+    virtual Texture* texture() = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    /// The surface in pixels.
+    virtual Size surfaceSize() const = 0;
+    virtual void setSurfaceSize(Size pixels) = 0;
+    /// The design space shown on the surface (800 × 480 for the game).
+    virtual void setDesignSize(Size points) = 0;
+
+    virtual void beginFrame() = 0;
+    virtual void endFrame() = 0;
+
+    /// Triangles (three vertices each); `texture` nullptr means solid colour. One colour for
+    /// all vertices, with straight (non-premultiplied) alpha.
+    virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int count,
+                               Color4B color) = 0;
+    /// Convenience: a quad of corners bottom-left, bottom-right, top-right, top-left.
+    void drawQuad(const Texture* texture, const Vec2 corners[4], const Rect& uv, Color4B color);
+
+    virtual std::unique_ptr<TextureHandle> createTexture(const Image& image, bool nearest) = 0;
+    virtual void setNearestSampling(TextureHandle& handle, bool nearest) = 0;
+
+    /// Offscreen drawing: everything between push and pop goes into the target.
+    virtual std::unique_ptr<RenderTarget> createRenderTarget() = 0;
+    virtual void pushRenderTarget(RenderTarget& target) = 0;
+    virtual void popRenderTarget() = 0;
+
+    /// The last finished frame at surface size.
+    virtual bool readPixels(Image& out) = 0;
+};
+
+/// The renderer textures are uploaded through; set by the host (or a test).
+Renderer* currentRenderer();
+void setCurrentRenderer(Renderer* renderer);
+
+}  // namespace engine

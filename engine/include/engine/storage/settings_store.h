@@ -1,0 +1,46 @@
+// The settings store: integers and booleans under text keys in SQLite (settings.sqlite in the
+// writable directory; table settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL), WAL,
+// synchronous FULL). Writes collect in an open transaction; flush commits it. A file that
+// cannot be opened or fails its integrity check is moved aside and a fresh store started.
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SettingsStore {
+public:
+    static SettingsStore& instance();
+    ~SettingsStore();
+
+    /// Opens (or re-opens) the store at `path`; answers false only if no store can be made.
+    bool open(const std::string& path);
+    /// Flushes and closes.
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    bool getBool(const std::string& key, bool defaultValue = false);
+    int getInt(const std::string& key, int defaultValue = 0);
+    bool hasKey(const std::string& key);
+    void setBool(const std::string& key, bool value);
+    void setInt(const std::string& key, int value);
+    /// Commits pending writes durably; false on failure (and one log line).
+    bool flush();
+
+private:
+    bool openAt(const std::string& path);
+    void moveAside(const std::string& path);
+    bool beginIfNeeded();
+    void finalizeStatements();
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_select = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    bool m_inTransaction = false;
+    std::string m_path;
+};
+
+}  // namespace engine
