@@ -129,6 +129,8 @@ class Helper : public engine::Node {
     static engine::Label* createUnlocalizedHugeLabelWithString(const std::string& text);
 
     // Scrambled photos and patches ("w1l1i1.jpg", "w1l1i1s2.jpg").
+    static std::string photoFileName(int world, int level, int image);
+    static std::string patchFileName(int world, int level, int image, int patch);
     /// A sprite of the unscrambled asset, from the plain cache copy (made on first request);
     /// nullptr when no picture can be made.
     static engine::Sprite* spriteWithEncrptedFile(const std::string& name);

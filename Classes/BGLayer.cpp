@@ -1,0 +1,25 @@
+#include "BGLayer.h"
+
+#include "Helper.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/layer_color.h"
+
+BGLayer* BGLayer::create() {
+    return engine::createAutoreleased<BGLayer>();
+}
+
+BGLayer* BGLayer::layerByDefault() {
+    return create();
+}
+
+bool BGLayer::init() {
+    if (!Layer::init()) return false;
+    addChild(engine::LayerColor::create(Helper::getCurrentThemeColor4B()));
+    if (engine::Label* byLine =
+            Helper::createUnlocalizedLabelWithString("by Brennick", engine::colors::kWhite, 24)) {
+        byLine->setAnchorPoint({1, 0});
+        byLine->setPosition(800, 0);
+        addChild(byLine);
+    }
+    return true;
+}

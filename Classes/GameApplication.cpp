@@ -1,0 +1,115 @@
+#include "GameApplication.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "GameManager.h"
+#include "Helper.h"
+#include "MainScene.h"
+#include "engine/audio/audio.h"
+#include "engine/director/director.h"
+#include "engine/storage/settings_store.h"
+
+namespace {
+
+constexpr int kWorlds = 15;
+constexpr int kLevels = 8;
+constexpr int kImages = 3;
+constexpr int kPatches = 5;
+
+std::optional<long> g_seedOverride;
+
+constexpr const char* kPreloadedEffects[] = {
+    "click.mp3", "bonusup.mp3",   "usehint.mp3",  "win.mp3",  "ah.mp3",
+    "best.mp3",  "spotright.mp3", "turnpage.mp3", "warn.mp3", "spotwrong.mp3",
+};
+
+// Plain copies of the previous run; missing ones are skipped silently.
+void deletePlainPhotoCopies() {
+    for (int world = 1; world <= kWorlds; ++world) {
+        for (int level = 1; level <= kLevels; ++level) {
+            for (int image = 1; image <= kImages; ++image) {
+                for (int patch = 1; patch <= kPatches; ++patch) {
+                    const std::string name = Helper::patchFileName(world, level, image, patch);
+                    std::remove(getWriteablePath(name, false).c_str());
+                }
+                const std::string name = Helper::photoFileName(world, level, image);
+                std::remove(getWriteablePath(name, false).c_str());
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void GameApplication::setSeedOverride(long seed) {
+    g_seedOverride = seed;
+}
+
+void GameApplication::clearSeedOverride() {
+    g_seedOverride.reset();
+}
+
+void GameApplication::didFinishLaunching() {
+    engine::Director& director = engine::Director::instance();
+    engine::SettingsStore& store = engine::SettingsStore::instance();
+    engine::Audio& audio = engine::Audio::instance();
+
+    deletePlainPhotoCopies();
+
+    director.setDisplayStats(true);
+    director.setAnimationInterval(1.0 / 60);
+
+    store.setBool("v1.0", true);
+
+    srand48(g_seedOverride.value_or(static_cast<long>(std::time(nullptr))));
+
+    audio.setEffectsVolume(0.6f);
+    audio.setMusicVolume(1.0f);
+
+    for (int world = 1; world <= kWorlds; ++world) {
+        store.setBool(Helper::keyWithPrefixWorldLevel("unlocked_classic", world, 1), true);
+        store.setBool(Helper::keyWithPrefixWorldLevel("unlocked_mm", world, 1), true);
+        store.setBool(Helper::keyWithPrefixWorldLevel("unlocked_vs", world, 1), true);
+    }
+
+    GameManager* manager = GameManager::sharedManager();
+    manager->startToCheckMusicEverySec();
+    manager->setworld(Helper::getRandomIntBetweenBothInclusive(1, kWorlds));
+    manager->setlevel(Helper::getRandomIntBetweenBothInclusive(1, kLevels));
+    manager->setimage(Helper::getRandomIntBetweenBothInclusive(1, kImages));
+
+    if (!Helper::returnFalseAtFirstTimeRunningAndTrueLaterOn()) {
+        store.setInt("theme_r", 233);
+        store.setInt("theme_g", 152);
+        store.setInt("theme_b", 166);
+    }
+
+    for (const char* effect : kPreloadedEffects) audio.preloadEffect(effect);
+
+    director.runWithScene(MainScene::scene());
+
+    store.flush();
+}
+
+void GameApplication::didEnterBackground() {
+    engine::Director& director = engine::Director::instance();
+    Helper::hideAd();
+    engine::SettingsStore::instance().flush();
+    director.pause();
+    engine::Audio::instance().pauseMusic();
+    director.purgeCachedData();
+}
+
+void GameApplication::willEnterForeground() {
+    // The play screen's patch textures reload from these files when the surface comes back.
+    const GameManager* manager = GameManager::sharedManager();
+    for (int patch = 1; patch <= kPatches; ++patch) {
+        Helper::addImageToCacheToPreventBackgroundError(Helper::patchFileName(
+            manager->getworld(), manager->getlevel(), manager->getimage(), patch));
+    }
+    engine::Director::instance().resume();
+    engine::Audio::instance().resumeMusic();
+}

@@ -1,0 +1,140 @@
+#include "LoadingScene.h"
+
+#include "BGLayer.h"
+#include "ChallengeModeResultScene.h"
+#include "ClassicOrMMModeResultScene.h"
+#include "ClearScene.h"
+#include "GameScene.h"
+#include "GameSelectionScene.h"
+#include "Helper.h"
+#include "LevelSelectionScene.h"
+#include "LoseScene.h"
+#include "MainScene.h"
+#include "SlideShowScene.h"
+#include "VSConfigScene.h"
+#include "VSModeResultScene.h"
+#include "WorldSelectionScene.h"
+#include "engine/director/director.h"
+#include "engine/director/transition.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/scene.h"
+#include "engine/nodes/sprite.h"
+
+namespace {
+constexpr float kSlideDuration = 0.3f;
+constexpr float kFadeDuration = 0.5f;
+constexpr float kPageTurnDuration = 0.5f;
+constexpr const char* kUpdateKey = "update";
+}  // namespace
+
+engine::Scene* LoadingScene::sceneWithTargetScene(TargetScenes target) {
+    engine::Scene* scene = engine::Scene::create();
+    auto* layer = new LoadingScene();
+    if (!layer->initWithTargetScene(target)) {
+        layer->release();
+        return scene;
+    }
+    layer->autorelease();
+    scene->addChild(layer);
+    return scene;
+}
+
+engine::Scene* LoadingScene::getSceneFromTargetScene(TargetScenes target) {
+    switch (target) {
+        case TargetSceneGame:
+            return GameScene::scene();
+        case TargetSceneClassicOrMMResult:
+            return ClassicOrMMModeResultScene::scene();
+        case TargetSceneChallengeResult:
+            return ChallengeModeResultScene::scene();
+        case TargetSceneVSResult:
+            return VSModeResultScene::scene();
+        case TargetSceneLose:
+            return LoseScene::scene();
+        case TargetSceneWorldSelection:
+            return WorldSelectionScene::scene();
+        case TargetSceneLevelSelection:
+            return LevelSelectionScene::scene();
+        case TargetSceneClear:
+            return ClearScene::scene();
+        case TargetSceneSlideShow:
+            return SlideShowScene::scene();
+        case TargetSceneGameSelection:
+            return GameSelectionScene::scene();
+        case TargetSceneVSConfig:
+            return VSConfigScene::scene();
+        default:
+            return MainScene::scene();
+    }
+}
+
+engine::Scene* LoadingScene::getSubToRootTransitionWithScene(engine::Scene* scene) {
+    return engine::TransitionSlideInL::create(kSlideDuration, scene);
+}
+
+engine::Scene* LoadingScene::getRootToSubTransitionWithScene(engine::Scene* scene) {
+    return engine::TransitionSlideInR::create(kSlideDuration, scene);
+}
+
+engine::Scene* LoadingScene::getOtherKindTransitionWithScene(engine::Scene* scene) {
+    return engine::TransitionFade::create(kFadeDuration, scene, engine::colors::kWhite);
+}
+
+engine::Scene* LoadingScene::getArtTransitionWithScene(engine::Scene* scene) {
+    return engine::TransitionPageTurn::create(kPageTurnDuration, scene, false);
+}
+
+engine::Scene* LoadingScene::getSubToRootTransitionWithTargetScene(TargetScenes target) {
+    return getSubToRootTransitionWithScene(getSceneFromTargetScene(target));
+}
+
+engine::Scene* LoadingScene::getRootToSubTransitionWithTargetScene(TargetScenes target) {
+    return getRootToSubTransitionWithScene(getSceneFromTargetScene(target));
+}
+
+engine::Scene* LoadingScene::getOtherKindTransitionWithTargetScene(TargetScenes target) {
+    return getOtherKindTransitionWithScene(getSceneFromTargetScene(target));
+}
+
+engine::Scene* LoadingScene::getArtTransitionWithTargetScene(TargetScenes target) {
+    return getArtTransitionWithScene(getSceneFromTargetScene(target));
+}
+
+bool LoadingScene::initWithTargetScene(TargetScenes target) {
+    if (!Layer::init()) return false;
+    m_targetScene = target;
+    addChild(BGLayer::layerByDefault(), -1000);
+    if (engine::Sprite* picture = engine::Sprite::create("loading.png")) {
+        picture->setPosition(400, 320);
+        addChild(picture, 1000);
+    }
+    if (engine::Label* label =
+            Helper::createLocalizedLabelWithString("loading", engine::colors::kWhite, 50)) {
+        label->setPosition(400, 160);
+        addChild(label, 1000);
+    }
+    // Node timers wait until the layer is on stage, so the picture is drawn first.
+    schedule(
+        kUpdateKey, [this](float dt) { update(dt); }, 0);
+    return true;
+}
+
+void LoadingScene::update(float) {
+    unschedule(kUpdateKey);
+    switch (m_targetScene) {
+        case TargetSceneGame:
+        case TargetSceneClear:
+        case TargetSceneSlideShow:
+        case TargetSceneMain:
+            engine::Director::instance().replaceScene(getSceneFromTargetScene(m_targetScene));
+            break;
+        default:
+            if (engine::Label* message = Helper::createUnlocalizedLabelWithString(
+                    "welcome to the infinite zone. please relaunch me! ", engine::colors::kWhite,
+                    32)) {
+                message->setPosition(400, 160);
+                addChild(message, 1000);
+            }
+            break;
+    }
+}
