@@ -11,7 +11,7 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
@@ -21,13 +21,16 @@ public:
     void resumeTarget(Node* target);
     void update(float dt);
 
-private:
+  private:
     struct Entry {
         RefPtr<Node> target;
         RefPtr<Action> action;
         bool paused;
         bool removed;
     };
+    /// Erases entries marked removed, unless an update is running.
+    void sweep();
+
     std::vector<Entry> m_entries;
     bool m_updating = false;
 };

@@ -21,9 +21,10 @@ namespace engine {
 
 class Renderer;
 class Scene;
+class TransitionScene;
 
 class Director {
-public:
+  public:
     static Director& instance();
 
     // Sizes. The design size is what the game lays out in; the frame size is the surface in
@@ -50,6 +51,9 @@ public:
     std::size_t sceneStackDepth() const { return m_stack.size(); }
     /// The scene that will run after the pending change, if any.
     Scene* pendingScene() const;
+    /// Releases (with cleanup) every scene kept under the running one by a push, once this
+    /// frame's scene change is done. For a pushed screen that is left without being popped.
+    void dropCoveredScenes() { m_dropCovered = true; }
 
     void pause();
     void resume();
@@ -86,11 +90,17 @@ public:
     /// Tears everything down (tests, process end): scenes, timers, actions, receivers, pool.
     void reset();
 
-private:
+  private:
     Director() = default;
     enum class Change { None, Replace, Push, Pop };
     void applyPendingChange();
-    void setNextScene(Scene* scene);
+    void applyPendingSceneChange();
+    void setNextScene(Change change, Scene* scene);
+    /// A finished transition gives its place in the stack to its incoming scene.
+    void handOver(TransitionScene& transition);
+    /// Takes a scene off the stage, for good (cleanup) or while covered by a push.
+    void retire(Scene& scene, bool cleanup);
+    bool isInStack(const Scene* scene) const;
     void dispatchBackKey();
     void drawFrame();
 
@@ -99,6 +109,7 @@ private:
     Renderer* m_renderer = nullptr;
     std::vector<RefPtr<Scene>> m_stack;
     Change m_change = Change::None;
+    bool m_dropCovered = false;
     RefPtr<Scene> m_pending;
     bool m_paused = false;
     bool m_ended = false;

@@ -13,13 +13,15 @@ namespace engine {
 class Ref;
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float elapsed)>;
 
     /// `target` is not retained: unschedule before it dies (nodes do so themselves).
-    /// A paused registration waits for resumeTarget.
+    /// A paused registration waits for resumeTarget. `followsStage` marks a node's own timer:
+    /// only those are paused and resumed by pauseTarget / resumeTarget (the node leaving and
+    /// entering the stage); director-level timers on the same target keep running.
     void schedule(const void* target, const std::string& key, Callback callback, float interval,
-                  bool paused = false);
+                  bool paused = false, bool followsStage = false);
     void unschedule(const void* target, const std::string& key);
     void unscheduleAllFor(const void* target);
     void unscheduleAll();
@@ -31,7 +33,7 @@ public:
     /// One frame of `dt` seconds.
     void update(float dt);
 
-private:
+  private:
     struct Timer {
         const void* target;
         std::string key;
@@ -40,9 +42,12 @@ private:
         float elapsed;
         bool paused;
         bool removed;
+        bool followsStage;
     };
     Timer* find(const void* target, const std::string& key);
     const Timer* find(const void* target, const std::string& key) const;
+    /// Erases timers marked removed, unless an update is running.
+    void removeMarked();
 
     std::vector<Timer> m_timers;
     bool m_updating = false;

@@ -1,0 +1,320 @@
+#include "engine/director/director.h"
+
+#include <algorithm>
+
+#include "engine/actions/action.h"
+#include "engine/base/log.h"
+#include "engine/director/transition.h"
+#include "engine/nodes/layer.h"
+#include "engine/nodes/scene.h"
+#include "engine/platform/event_log.h"
+#include "engine/render/renderer.h"
+#include "render/render_hooks.h"
+
+namespace engine {
+
+namespace {
+// What the events log and automation call the screen: its first Layer child.
+const char* mainLayerName(const Scene& scene) {
+    for (const Node* child : scene.children()) {
+        if (dynamic_cast<const Layer*>(child)) return child->className();
+    }
+    return scene.className();
+}
+
+void collectBackKeyLayers(Node& node, std::vector<RefPtr<Layer>>& out) {
+    for (Node* child : node.children()) {
+        auto* layer = dynamic_cast<Layer*>(child);
+        if (!layer) continue;
+        if (layer->isBackKeyEnabled()) out.emplace_back(layer);
+        collectBackKeyLayers(*layer, out);
+    }
+}
+
+bool isTransition(const Scene* scene) {
+    return dynamic_cast<const TransitionScene*>(scene);
+}
+
+// One line per screen reached; a transition is only on the way to one.
+void logRunningScene(const Scene* running) {
+    if (!running || isTransition(running)) return;
+    EventLog::instance().write("scene", "\"class\":" + EventLog::quote(mainLayerName(*running)));
+}
+}  // namespace
+
+Director& Director::instance() {
+    // Never destroyed: nodes released during static teardown still reach the scheduler.
+    static auto* director = new Director();
+    return *director;
+}
+
+void Director::setDesignSize(Size points) {
+    m_designSize = points;
+    if (m_renderer) m_renderer->setDesignSize(points);
+}
+
+void Director::setFrameSize(Size pixels) {
+    m_frameSize = pixels;
+    if (m_renderer) m_renderer->setSurfaceSize(pixels);
+}
+
+Vec2 Director::surfaceToDesign(Vec2 pixel) const {
+    if (m_designSize.width <= 0 || m_designSize.height <= 0) return pixel;
+    const float scale =
+        std::min(m_frameSize.width / m_designSize.width, m_frameSize.height / m_designSize.height);
+    if (scale <= 0) return pixel;
+    const float barX = (m_frameSize.width - m_designSize.width * scale) / 2;
+    const float barY = (m_frameSize.height - m_designSize.height * scale) / 2;
+    return {(pixel.x - barX) / scale, (m_frameSize.height - pixel.y - barY) / scale};
+}
+
+Vec2 Director::designToSurface(Vec2 point) const {
+    const float scale =
+        std::min(m_frameSize.width / m_designSize.width, m_frameSize.height / m_designSize.height);
+    const float barX = (m_frameSize.width - m_designSize.width * scale) / 2;
+    const float barY = (m_frameSize.height - m_designSize.height * scale) / 2;
+    return {point.x * scale + barX, m_frameSize.height - (point.y * scale + barY)};
+}
+
+void Director::setRenderer(Renderer* renderer) {
+    m_renderer = renderer;
+    if (m_renderer) {
+        m_renderer->setDesignSize(m_designSize);
+        m_renderer->setSurfaceSize(m_frameSize);
+    }
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("Director: runWithScene with no scene ignored");
+        return;
+    }
+    if (!m_stack.empty()) {
+        replaceScene(scene);
+        return;
+    }
+    setNextScene(Change::Push, scene);
+    logRunningScene(runningScene());
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("Director: replaceScene with no scene ignored");
+        return;
+    }
+    m_change = Change::Replace;
+    m_pending = scene;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) {
+        log("Director: pushScene with no scene ignored");
+        return;
+    }
+    m_change = Change::Push;
+    m_pending = scene;
+}
+
+void Director::popScene() {
+    m_change = Change::Pop;
+    m_pending.reset();
+}
+
+Scene* Director::runningScene() const {
+    return m_stack.empty() ? nullptr : m_stack.back().get();
+}
+
+Scene* Director::pendingScene() const {
+    switch (m_change) {
+        case Change::Replace:
+        case Change::Push:
+            return m_pending.get();
+        case Change::Pop:
+            return m_stack.size() >= 2 ? m_stack[m_stack.size() - 2].get() : nullptr;
+        case Change::None:
+            break;
+    }
+    return nullptr;
+}
+
+void Director::pause() {
+    m_paused = true;
+}
+void Director::resume() {
+    m_paused = false;
+}
+void Director::end() {
+    m_ended = true;
+}
+
+void Director::purgeCachedData() {
+    for (const auto& hook : m_purgeHooks) hook();
+}
+
+void Director::queueTouch(TouchPhase phase, int id, Vec2 designPoint) {
+    m_touchQueue.push_back({phase, id, designPoint});
+}
+
+void Director::queueBackKey() {
+    ++m_backKeys;
+}
+
+void Director::dispatchBackKey() {
+    Scene* scene = runningScene();
+    if (!scene) return;
+    std::vector<RefPtr<Layer>> layers;
+    collectBackKeyLayers(*scene, layers);
+    for (const auto& layer : layers) {
+        // An earlier handler may have taken this layer off the stage.
+        if (layer->isRunning() && layer->isBackKeyEnabled()) layer->onBackKey();
+    }
+}
+
+void Director::mainLoop(float dt) {
+    m_lastFrameSeconds = dt;
+    m_totalTime += dt;
+    ++m_frames;
+
+    std::vector<QueuedTouch> touches;
+    touches.swap(m_touchQueue);
+    for (const QueuedTouch& touch : touches) {
+        m_touchDispatcher.dispatch(touch.phase, touch.id, touch.point);
+    }
+    for (; m_backKeys > 0; --m_backKeys) dispatchBackKey();
+
+    if (!m_paused) {
+        m_scheduler.update(dt);
+        m_actionManager.update(dt);
+    }
+    applyPendingChange();
+    drawFrame();
+    AutoreleasePool::instance().drain();
+}
+
+void Director::setNextScene(Change change, Scene* scene) {
+    auto* incomingTransition = dynamic_cast<TransitionScene*>(scene);
+    RefPtr<Scene> outgoing = m_stack.empty() ? RefPtr<Scene>() : m_stack.back();
+    // A transition retires the scene it shows leaving when it ends; any other scene leaves now.
+    const bool outgoingStaysForTransition =
+        incomingTransition && incomingTransition->outgoingScene() == outgoing.get();
+    switch (change) {
+        case Change::Replace: {
+            auto* finishing = dynamic_cast<TransitionScene*>(outgoing.get());
+            if (finishing && finishing->incomingScene() == scene) {
+                handOver(*finishing);
+                return;
+            }
+            if (m_stack.empty()) {
+                m_stack.emplace_back(scene);
+            } else {
+                m_stack.back() = scene;
+            }
+            if (outgoing && !outgoingStaysForTransition) retire(*outgoing, true);
+            break;
+        }
+        case Change::Push:
+            if (outgoing && !outgoingStaysForTransition) retire(*outgoing, false);
+            m_stack.emplace_back(scene);
+            break;
+        case Change::Pop:
+            m_stack.pop_back();
+            retire(*outgoing, true);
+            break;
+        case Change::None:
+            return;
+    }
+    scene->onEnter();
+    if (!incomingTransition) scene->onEntranceFinished();
+}
+
+void Director::handOver(TransitionScene& transition) {
+    RefPtr<Scene> keep(&transition);
+    RefPtr<Scene> incoming(transition.incomingScene());
+    m_stack.back() = incoming;
+    if (Scene* outgoing = transition.outgoingScene()) retire(*outgoing, !isInStack(outgoing));
+    transition.onExit();
+    transition.cleanup();
+    incoming->onEntranceFinished();
+}
+
+bool Director::isInStack(const Scene* scene) const {
+    return std::any_of(m_stack.begin(), m_stack.end(),
+                       [scene](const RefPtr<Scene>& s) { return s.get() == scene; });
+}
+
+void Director::retire(Scene& scene, bool cleanup) {
+    RefPtr<Scene> keep(&scene);
+    auto* transition = dynamic_cast<TransitionScene*>(&scene);
+    RefPtr<Scene> incoming(transition ? transition->incomingScene() : nullptr);
+    RefPtr<Scene> outgoing(transition ? transition->outgoingScene() : nullptr);
+    // An unfinished transition's exit also takes the scenes it shows off the stage.
+    if (scene.isRunning()) scene.onExit();
+    if (!cleanup) return;
+    scene.cleanup();
+    if (incoming && !isInStack(incoming.get())) incoming->cleanup();
+    if (outgoing && !isInStack(outgoing.get())) retire(*outgoing, true);
+}
+
+void Director::applyPendingChange() {
+    applyPendingSceneChange();
+    if (!std::exchange(m_dropCovered, false) || m_stack.size() < 2) return;
+    std::vector<RefPtr<Scene>> covered(m_stack.begin(), m_stack.end() - 1);
+    m_stack.erase(m_stack.begin(), m_stack.end() - 1);
+    for (auto& scene : covered) {
+        if (!isInStack(scene.get())) retire(*scene, true);
+    }
+}
+
+void Director::applyPendingSceneChange() {
+    if (m_change == Change::None) return;
+    if (m_change == Change::Pop && m_stack.size() < 2) {
+        log("Director: popScene with no covered scene ignored");
+        m_change = Change::None;
+        return;
+    }
+    // Cleared first: the hooks below may already ask for the next change.
+    const Change change = std::exchange(m_change, Change::None);
+    RefPtr<Scene> next = change == Change::Pop ? m_stack[m_stack.size() - 2] : m_pending;
+    m_pending.reset();
+    // Fingers down on the old screen must not act on the new one.
+    m_touchDispatcher.cancelAll();
+    setNextScene(change, next.get());
+    logRunningScene(runningScene());
+}
+
+void Director::drawFrame() {
+    if (!m_renderer) return;
+    m_renderer->beginFrame();
+    if (Scene* scene = runningScene()) scene->visit(*m_renderer, AffineTransform::identity());
+    if (m_displayStats) {
+        const float fps = m_lastFrameSeconds > 0 ? 1.0f / m_lastFrameSeconds : 0;
+        render::drawFrameStats(*m_renderer, fps, m_lastFrameSeconds * 1000.0f);
+    }
+    m_renderer->endFrame();
+}
+
+void Director::reset() {
+    m_touchQueue.clear();
+    m_backKeys = 0;
+    m_touchDispatcher.cancelAll();
+    m_change = Change::None;
+    m_dropCovered = false;
+    m_pending.reset();
+    std::vector<RefPtr<Scene>> stack;
+    stack.swap(m_stack);
+    for (auto& scene : stack) retire(*scene, true);
+    stack.clear();
+    m_touchDispatcher.removeAllDelegates();
+    m_scheduler.unscheduleAll();
+    m_actionManager.removeAll();
+    AutoreleasePool::instance().drain();
+    m_paused = false;
+    m_ended = false;
+    m_displayStats = false;
+    m_animationInterval = 1.0 / 60;
+    m_totalTime = 0;
+    m_frames = 0;
+    m_lastFrameSeconds = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,328 @@
+#include "engine/nodes/node.h"
+
+#include <algorithm>
+
+#include "engine/actions/action.h"
+#include "engine/actions/grid_actions.h"
+#include "engine/base/log.h"
+#include "engine/director/director.h"
+#include "render/render_hooks.h"
+
+namespace engine {
+
+namespace {
+// Ties in z draw in order of addition across the whole tree.
+unsigned nextOrderOfArrival = 0;
+}  // namespace
+
+Node::Node() = default;
+
+Node* Node::create() {
+    auto* node = new Node();
+    node->init();
+    node->autorelease();
+    return node;
+}
+
+Node::~Node() {
+    Director& director = Director::instance();
+    director.scheduler().unscheduleAllFor(this);
+    director.actionManager().removeAllActionsFromTarget(this);
+    for (Node* child : m_children) {
+        child->setParent(nullptr);
+        child->release();
+    }
+}
+
+bool Node::init() {
+    return true;
+}
+
+void Node::addChild(Node* child, int z, int tag) {
+    if (!child) {
+        log("Node: addChild with no child ignored");
+        return;
+    }
+    if (child->m_parent || child == this) {
+        log("Node: %s already has a parent; addChild ignored", child->className());
+        return;
+    }
+    child->retain();
+    child->setParent(this);
+    child->m_z = z;
+    child->m_tag = tag;
+    child->m_orderOfArrival = nextOrderOfArrival++;
+    m_children.push_back(child);
+    m_childrenNeedSort = true;
+    if (m_running) {
+        child->onEnter();
+        child->onEntranceFinished();
+    }
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* child : m_children) {
+        if (child->m_tag == tag) return child;
+    }
+    return nullptr;
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    // Keeps the child alive through its exit hooks even if they drop other references.
+    RefPtr<Node> keep(child);
+    if (child->m_running) child->onExit();
+    if (cleanup) child->cleanup();
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end()) return;  // an exit hook already removed it
+    m_children.erase(it);
+    child->setParent(nullptr);
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child || child->m_parent != this) return;
+    detachChild(child, cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) {
+        detachChild(child, cleanup);
+    } else {
+        log("Node: no child with tag %d to remove", tag);
+    }
+}
+
+void Node::removeAllChildren(bool cleanup) {
+    while (!m_children.empty()) detachChild(m_children.back(), cleanup);
+}
+
+void Node::removeFromParent(bool cleanup) {
+    if (m_parent) m_parent->removeChild(this, cleanup);
+}
+
+void Node::reorderChild(Node* child, int z) {
+    if (!child || child->m_parent != this || child->m_z == z) return;
+    child->m_z = z;
+    m_childrenNeedSort = true;
+}
+
+void Node::sortChildrenIfNeeded() {
+    if (!m_childrenNeedSort) return;
+    std::sort(m_children.begin(), m_children.end(), [](const Node* l, const Node* r) {
+        return l->m_z != r->m_z ? l->m_z < r->m_z : l->m_orderOfArrival < r->m_orderOfArrival;
+    });
+    m_childrenNeedSort = false;
+}
+
+void Node::setPosition(Vec2 position) {
+    if (position == m_position) return;
+    m_position = position;
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(Vec2 anchor) {
+    if (anchor == m_anchor) return;
+    m_anchor = anchor;
+    markTransformDirty();
+}
+
+void Node::setContentSize(Size size) {
+    if (size == m_contentSize) return;
+    m_contentSize = size;
+    markTransformDirty();
+}
+
+void Node::setScale(float scale) {
+    if (scale == m_scaleX && scale == m_scaleY) return;
+    m_scaleX = m_scaleY = scale;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float scale) {
+    if (scale == m_scaleX) return;
+    m_scaleX = scale;
+    markTransformDirty();
+}
+
+void Node::setScaleY(float scale) {
+    if (scale == m_scaleY) return;
+    m_scaleY = scale;
+    markTransformDirty();
+}
+
+void Node::setRotation(float degrees) {
+    if (degrees == m_rotation) return;
+    m_rotation = degrees;
+    markTransformDirty();
+}
+
+void Node::setIgnoresAnchorForPosition(bool ignore) {
+    if (ignore == m_ignoreAnchor) return;
+    m_ignoreAnchor = ignore;
+    markTransformDirty();
+}
+
+void Node::markTransformDirty() {
+    m_transformDirty = true;
+}
+
+const AffineTransform& Node::nodeToParentTransform() const {
+    if (m_transformDirty) {
+        const Vec2 anchorInPoints(m_anchor.x * m_contentSize.width,
+                                  m_anchor.y * m_contentSize.height);
+        // Scale and rotation pivot on the anchor; the anchor lands on the position, or the
+        // bottom-left corner does when the node ignores its anchor for positioning.
+        const Vec2 pivot = m_ignoreAnchor ? m_position + anchorInPoints : m_position;
+        m_transform = AffineTransform::translation(-anchorInPoints.x, -anchorInPoints.y)
+                          .then(AffineTransform::scale(m_scaleX, m_scaleY))
+                          .then(AffineTransform::rotation(m_rotation))
+                          .then(AffineTransform::translation(pivot.x, pivot.y));
+        m_transformDirty = false;
+    }
+    return m_transform;
+}
+
+AffineTransform Node::nodeToWorldTransform() const {
+    AffineTransform transform = nodeToParentTransform();
+    for (const Node* node = m_parent; node; node = node->m_parent) {
+        transform = transform.then(node->nodeToParentTransform());
+    }
+    return transform;
+}
+
+AffineTransform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverted();
+}
+
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return worldToNodeTransform().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
+
+Rect Node::boundingBox() const {
+    return nodeToParentTransform().apply(Rect(Vec2(), m_contentSize));
+}
+
+Rect Node::worldBoundingBox() const {
+    return nodeToWorldTransform().apply(Rect(Vec2(), m_contentSize));
+}
+
+void Node::onEnter() {
+    m_running = true;
+    Director& director = Director::instance();
+    director.scheduler().resumeTarget(this);
+    director.actionManager().resumeTarget(this);
+    // Copies: a hook may add or remove siblings.
+    const std::vector<Node*> children = m_children;
+    for (Node* child : children) {
+        if (child->m_parent == this && !child->m_running) child->onEnter();
+    }
+}
+
+void Node::onEntranceFinished() {
+    const std::vector<Node*> children = m_children;
+    for (Node* child : children) {
+        if (child->m_parent == this) child->onEntranceFinished();
+    }
+}
+
+void Node::onExit() {
+    Director& director = Director::instance();
+    director.scheduler().pauseTarget(this);
+    director.actionManager().pauseTarget(this);
+    m_running = false;
+    const std::vector<Node*> children = m_children;
+    for (Node* child : children) {
+        if (child->m_parent == this && child->m_running) child->onExit();
+    }
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAll();
+    const std::vector<Node*> children = m_children;
+    for (Node* child : children) {
+        if (child->m_parent == this) child->cleanup();
+    }
+}
+
+void Node::schedule(const std::string& key, std::function<void(float)> callback, float interval) {
+    Director::instance().scheduler().schedule(this, key, std::move(callback), interval, !m_running,
+                                              true);
+}
+
+void Node::scheduleOnce(const std::string& key, std::function<void()> callback, float delay) {
+    schedule(
+        key,
+        [this, key, callback = std::move(callback)](float) {
+            // Unschedule first: the callback may schedule the same key again. The scheduler
+            // keeps this lambda alive until it returns.
+            unschedule(key);
+            callback();
+        },
+        delay);
+}
+
+void Node::unschedule(const std::string& key) {
+    Director::instance().scheduler().unschedule(this, key);
+}
+
+void Node::unscheduleAll() {
+    Director::instance().scheduler().unscheduleAllFor(this);
+}
+
+bool Node::isScheduled(const std::string& key) const {
+    return Director::instance().scheduler().isScheduled(this, key);
+}
+
+Action* Node::runAction(Action* action) {
+    if (!action) {
+        log("Node: runAction with no action ignored");
+        return nullptr;
+    }
+    Director::instance().actionManager().addAction(action, this, !m_running);
+    return action;
+}
+
+void Node::stopAction(Action* action) {
+    if (action && action->target() == this)
+        Director::instance().actionManager().removeAction(action);
+}
+
+void Node::stopAllActions() {
+    Director::instance().actionManager().removeAllActionsFromTarget(this);
+}
+
+int Node::numberOfRunningActions() const {
+    return Director::instance().actionManager().numberOfRunningActionsInTarget(this);
+}
+
+void Node::setGrid(GridEffect* grid) {
+    m_grid = grid;
+}
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!m_visible) return;
+    if (m_grid && m_grid->isActive()) {
+        render::visitWithGrid(*this, renderer, parentToWorld);
+        return;
+    }
+    const AffineTransform nodeToWorld = nodeToParentTransform().then(parentToWorld);
+    sortChildrenIfNeeded();
+    // Indexes, not iterators: a draw hook may remove a child.
+    std::size_t i = 0;
+    for (; i < m_children.size() && m_children[i]->m_z < 0; ++i) {
+        m_children[i]->visit(renderer, nodeToWorld);
+    }
+    draw(renderer, nodeToWorld);
+    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, nodeToWorld);
+}
+
+void Node::draw(Renderer&, const AffineTransform&) {}
+
+void Node::appendDumpFields(std::string&) const {}
+
+}  // namespace engine
