@@ -1,0 +1,223 @@
+#include "Spot.h"
+
+#include <cstdlib>
+
+#include "GameManager.h"
+#include "GameScene.h"
+#include "Helper.h"
+#include "Mark.h"
+#include "engine/base/log.h"
+#include "engine/director/director.h"
+#include "engine/render/texture.h"
+
+namespace {
+constexpr float kPhotoSize = GameScene::kPhotoSize;
+constexpr engine::Vec2 kLeftPhoto = GameScene::kLeftPhotoOrigin;
+constexpr engine::Vec2 kRightPhoto = GameScene::kRightPhotoOrigin;
+constexpr int kLeftZ = 45;
+constexpr int kRightZ = 15;
+constexpr int kLeftMarkZ = 50;
+constexpr int kRightMarkZ = 48;
+constexpr int kRightMarkUnderMaskZ = 18;
+// With the mask on, the right photo is read through it, never tapped.
+constexpr float kMaskedTapX = 408;
+
+bool inRange(float v, float low, float high) {
+    return v >= low && v <= high;
+}
+}  // namespace
+
+Spot* Spot::spotWithWorldLevelImageSpotStatus(int world, int level, int image, int patch,
+                                              int status) {
+    auto* spot = new Spot();
+    if (!spot->initWithWorldLevelImageSpotStatus(world, level, image, patch, status)) {
+        spot->release();
+        return nullptr;
+    }
+    spot->autorelease();
+    return spot;
+}
+
+bool Spot::initWithWorldLevelImageSpotStatus(int world, int level, int image, int patch,
+                                             int status) {
+    m_world = world;
+    m_level = level;
+    m_image = image;
+    m_patch = patch;
+    engine::Sprite* picture = Helper::spriteWithEncrptedFile(patchFileName());
+    if (picture && picture->texture()) {
+        if (!initWithTexture(picture->texture())) return false;
+        texture()->setNearestSampling(true);
+    } else {
+        // An empty spot: it can still be revealed by a hint, so the photo can be finished.
+        engine::log("Spot: no picture for %s", patchFileName().c_str());
+        if (!Sprite::init()) return false;
+    }
+    m_nodeTag = 689 + 2 * patch;
+    m_markTag = 699 + 2 * patch;
+    m_status = status;
+    m_shown = false;
+    setAnchorPoint(engine::Vec2(0, 0));
+    findRect();
+
+    const engine::Vec2 p(m_rect.origin.x, kPhotoSize - m_rect.origin.y - m_rect.size.height);
+    const bool mirrored = GameManager::sharedManager()->getmirrorFlip();
+    GameScene* scene = GameScene::sharedScene();
+    switch (status) {
+        case 1:
+            setPosition(kLeftPhoto + p);
+            if (scene) scene->addChild(this, kLeftZ, m_nodeTag);
+            break;
+        case 2:
+            setPosition(rightPhotoPosition(mirrored));
+            setFlipX(mirrored);
+            if (scene) scene->addChild(this, kRightZ, m_nodeTag + 1);
+            break;
+        default:
+            // No difference: the patch is on both photos or on neither.
+            if (Helper::getRandomBoolHalfHalf() && scene) {
+                setPosition(kLeftPhoto + p);
+                scene->addChild(this, kLeftZ, m_nodeTag);
+                auto* twin = engine::Sprite::createWithTexture(texture());
+                twin->setAnchorPoint(engine::Vec2(0, 0));
+                twin->setPosition(rightPhotoPosition(mirrored));
+                twin->setFlipX(mirrored);
+                scene->addChild(twin, kRightZ, m_nodeTag + 1);
+            }
+            break;
+    }
+    return true;
+}
+
+std::string Spot::patchFileName() const {
+    return "w" + std::to_string(m_world) + "l" + std::to_string(m_level) + "i" +
+           std::to_string(m_image) + "s" + std::to_string(m_patch) + ".jpg";
+}
+
+engine::Vec2 Spot::rightPhotoPosition(bool mirrored) const {
+    const float x = mirrored ? kPhotoSize - m_rect.origin.x - m_rect.size.width : m_rect.origin.x;
+    return kRightPhoto + engine::Vec2(x, kPhotoSize - m_rect.origin.y - m_rect.size.height);
+}
+
+void Spot::onEnter() {
+    Sprite::onEnter();
+    if (m_status != 0) {
+        engine::Director::instance().touchDispatcher().addTargetedDelegate(this, kTouchPriority,
+                                                                           true);
+    }
+}
+
+void Spot::onExit() {
+    if (m_status != 0) engine::Director::instance().touchDispatcher().removeDelegate(this);
+    Sprite::onExit();
+}
+
+std::string Spot::valueForKey(const std::string& key, const engine::PlistDictionary* dict) {
+    if (!dict) return {};
+    auto it = dict->find(key);
+    return it == dict->end() ? std::string() : it->second;
+}
+
+void Spot::findRect() {
+    const engine::PlistDictionary dict =
+        engine::loadPlist("w" + std::to_string(m_world) + ".plist");
+    const std::string stem =
+        std::to_string(m_level) + std::to_string(m_image) + std::to_string(m_patch);
+    // atoi: leading blanks, a sign and the leading digits; 0 when there are none.
+    const float x = float(std::atoi(valueForKey(stem + "1", &dict).c_str()));
+    const float y = float(std::atoi(valueForKey(stem + "2", &dict).c_str()));
+    const engine::Size size = contentSize();
+    m_rect = engine::Rect(x, y, size.width, size.height);
+    m_top = y == 0;
+    m_left = x == 0;
+    m_right = x + size.width - 1 == kPhotoSize - 1;
+    m_bottom = y + size.height - 1 == kPhotoSize - 1;
+}
+
+bool Spot::onTouchBegan(engine::Touch* touch) {
+    if (m_status == 0) return false;
+    GameManager* manager = GameManager::sharedManager();
+    if (manager->getwithMask() && Helper::locationFromTouch(touch).x > kMaskedTapX) return false;
+
+    const engine::Vec2 tapped = Helper::locationFromTouch(touch);
+    engine::Vec2 point = tapped;
+    const float rightX = kRightPhoto.x;
+    if (inRange(point.x, rightX, rightX + kPhotoSize)) {
+        point.x = manager->getmirrorFlip() ? 800 - point.x : point.x - (rightX - kLeftPhoto.x);
+    }
+    const engine::Rect onLeftPhoto(kLeftPhoto.x + m_rect.origin.x,
+                                   kLeftPhoto.y + kPhotoSize - m_rect.origin.y - m_rect.size.height,
+                                   m_rect.size.width, m_rect.size.height);
+    if (!onLeftPhoto.containsPoint(point)) return false;
+    if (m_shown) return true;
+
+    Helper::playEffect("spotright.mp3");
+    const bool fromLeft = inRange(tapped.x, kLeftPhoto.x, kLeftPhoto.x + kPhotoSize);
+    manager
+        ->addScoreThisMethodDontAddFoundAgainSoUseSeperatelyWithAddFoundFromLeftIsYesCorrectIsYes(
+            fromLeft, true);
+    show();
+    return true;
+}
+
+void Spot::show() {
+    m_shown = true;
+    GameManager* manager = GameManager::sharedManager();
+    manager->addFound();
+
+    Mark* first = Mark::mark(true);
+    Mark* second = Mark::mark(true);
+    const engine::Color3B color = Helper::getRandomColor3B();
+    first->setColor(color);
+    second->setColor(color);
+
+    const float width = m_rect.size.width;
+    const float height = m_rect.size.height;
+    // Half the patch size: the pop doubles it.
+    const engine::Rect box = first->boundingBox();
+    if (box.size.width > 0 && box.size.height > 0) {
+        for (Mark* mark : {first, second}) {
+            mark->setScaleX(width / box.size.width * 0.5f);
+            mark->setScaleY(height / box.size.height * 0.5f);
+        }
+    }
+
+    const bool mirrored = manager->getmirrorFlip();
+    const float top = kPhotoSize - m_rect.origin.y + kLeftPhoto.y;
+    const engine::Vec2 toCentre(width / 2, -height / 2);
+    engine::Vec2 firstAt = engine::Vec2(m_rect.origin.x + kLeftPhoto.x, top) + toCentre;
+    engine::Vec2 secondAt =
+        engine::Vec2(mirrored ? kRightPhoto.x + kPhotoSize - width - m_rect.origin.x
+                              : m_rect.origin.x + kRightPhoto.x,
+                     top) +
+        toCentre;
+
+    // Towards the photo edges the patch touches, a quarter of its size.
+    const float mirrorSign = mirrored ? -1.0f : 1.0f;
+    if (m_top) {
+        firstAt += engine::Vec2(0, height / 4);
+        secondAt += engine::Vec2(0, height / 4);
+    }
+    if (m_bottom) {
+        firstAt += engine::Vec2(0, -height / 4);
+        secondAt += engine::Vec2(0, -height / 4);
+    }
+    if (m_left) {
+        firstAt += engine::Vec2(-width / 4, 0);
+        secondAt += engine::Vec2(-width / 4 * mirrorSign, 0);
+    }
+    if (m_right) {
+        firstAt += engine::Vec2(width / 4, 0);
+        secondAt += engine::Vec2(width / 4 * mirrorSign, 0);
+    }
+    first->setPosition(firstAt);
+    second->setPosition(secondAt);
+
+    if (engine::Node* screen = parent()) {
+        screen->addChild(first, kLeftMarkZ, m_markTag);
+        screen->addChild(second, manager->getwithMask() ? kRightMarkUnderMaskZ : kRightMarkZ,
+                         m_markTag + 1);
+        m_leftMark = first;
+        m_rightMark = second;
+    }
+}
