@@ -11,7 +11,7 @@ class Action;
 class Node;
 
 class ActionManager {
-  public:
+public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
@@ -21,7 +21,7 @@ class ActionManager {
     void resumeTarget(Node* target);
     void update(float dt);
 
-  private:
+private:
     struct Entry {
         RefPtr<Node> target;
         RefPtr<Action> action;

@@ -13,7 +13,7 @@ namespace engine {
 class Ref;
 
 class Scheduler {
-  public:
+public:
     using Callback = std::function<void(float elapsed)>;
 
     /// `target` is not retained: unschedule before it dies (nodes do so themselves).
@@ -33,7 +33,7 @@ class Scheduler {
     /// One frame of `dt` seconds.
     void update(float dt);
 
-  private:
+private:
     struct Timer {
         const void* target;
         std::string key;
