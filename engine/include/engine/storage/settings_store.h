@@ -12,7 +12,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class SettingsStore {
-public:
+  public:
     static SettingsStore& instance();
     ~SettingsStore();
 
@@ -30,8 +30,10 @@ public:
     /// Commits pending writes durably; false on failure (and one log line).
     bool flush();
 
-private:
+  private:
     bool openAt(const std::string& path);
+    /// Opens the last path (or the writable directory's store) on first use.
+    bool ensureOpen();
     void moveAside(const std::string& path);
     bool beginIfNeeded();
     void finalizeStatements();
@@ -40,6 +42,7 @@ private:
     sqlite3_stmt* m_select = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     bool m_inTransaction = false;
+    bool m_openFailed = false;
     std::string m_path;
 };
 

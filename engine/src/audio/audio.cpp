@@ -1,0 +1,221 @@
+#include "engine/audio/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "engine/base/log.h"
+#include "engine/director/director.h"
+#include "engine/platform/event_log.h"
+#include "engine/platform/file_utils.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkSize = 2048;
+
+int mixerVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * 128);
+}
+
+double now() {
+    return Director::instance().totalTime();
+}
+
+}  // namespace
+
+// Silent (headless, or no device could be opened): files still load through the "dummy"
+// driver, so missing sounds are noticed and music lengths are real, but nothing is mixed and
+// music runs on the game clock instead.
+struct Audio::Impl {
+    bool silent = true;
+    bool mixerOpen = false;
+    std::map<std::string, Mix_Chunk*> chunks;
+    std::set<std::string> reported;
+
+    Mix_Music* music = nullptr;
+    bool musicLoop = false;
+    double musicLength = 0;
+    double musicStart = 0;
+    double pausedAt = -1;  // game time the music was paused at; negative when running
+    double pausedTotal = 0;
+
+    ~Impl() {
+        freeMusic();
+        for (auto& entry : chunks) Mix_FreeChunk(entry.second);
+        if (!mixerOpen) return;
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool openMixer(const char* driver) {
+        if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+        const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        // The override must not outlive this open: a later real init picks its own driver.
+        if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!initialised) return false;
+        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) == 0) {
+            mixerOpen = true;
+            return true;
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+
+    void open(bool headless) {
+        silent = headless;
+        if (!headless && openMixer(nullptr)) return;
+        if (!headless) log("audio: no device (%s), playing silently", SDL_GetError());
+        silent = true;
+        if (!openMixer("dummy")) log("audio: cannot load sounds: %s", SDL_GetError());
+    }
+
+    // Logs a bad file once, so a retried missing track does not flood the log.
+    void report(const std::string& file) {
+        if (reported.insert(file).second) {
+            log("audio: cannot load [%s]: %s", file.c_str(), Mix_GetError());
+        }
+    }
+
+    Mix_Chunk* chunk(const std::string& file) {
+        const auto found = chunks.find(file);
+        if (found != chunks.end()) return found->second;
+        if (!mixerOpen) return nullptr;
+        Mix_Chunk* loaded = Mix_LoadWAV(FileUtils::instance().fullPath(file).c_str());
+        if (!loaded) {
+            report(file);
+            return nullptr;
+        }
+        chunks[file] = loaded;
+        return loaded;
+    }
+
+    void freeMusic() {
+        if (!music) return;
+        Mix_HaltMusic();
+        Mix_FreeMusic(music);
+        music = nullptr;
+    }
+
+    double elapsed() const {
+        const double end = pausedAt >= 0 ? pausedAt : now();
+        return std::max(0.0, end - musicStart - pausedTotal);
+    }
+
+    bool musicPlaying() const {
+        if (!music) return false;
+        if (!silent) return Mix_PlayingMusic() != 0;
+        return musicLoop || elapsed() < musicLength;
+    }
+};
+
+Audio& Audio::instance() {
+    static Audio audio;
+    return audio;
+}
+
+void Audio::init(bool headless) {
+    if (m_impl && m_headless == headless) return;
+    shutdown();
+    m_headless = headless;
+    m_impl = new Impl;
+    m_impl->open(headless);
+    setEffectsVolume(m_effectsVolume);
+    setMusicVolume(m_musicVolume);
+}
+
+void Audio::shutdown() {
+    delete m_impl;
+    m_impl = nullptr;
+}
+
+void Audio::preloadEffect(const std::string& file) {
+    init(m_headless);
+    m_impl->chunk(file);
+}
+
+void Audio::playEffect(const std::string& file) {
+    init(m_headless);
+    m_record.push_back("effect " + file);
+    EventLog::instance().write("effect", "\"file\":" + EventLog::quote(file));
+    Mix_Chunk* chunk = m_impl->chunk(file);
+    if (chunk && !m_impl->silent) Mix_PlayChannel(-1, chunk, 0);
+}
+
+void Audio::stopAllEffects() {
+    init(m_headless);
+    m_record.push_back("stop effects");
+    EventLog::instance().write("effect", "\"action\":\"stop\"");
+    if (!m_impl->silent) Mix_HaltChannel(-1);
+}
+
+void Audio::setEffectsVolume(float volume) {
+    m_effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (m_impl && m_impl->mixerOpen) Mix_Volume(-1, mixerVolume(m_effectsVolume));
+}
+
+void Audio::playMusic(const std::string& file, bool loop) {
+    init(m_headless);
+    m_record.push_back("music " + file);
+    EventLog::instance().write("music", "\"file\":" + EventLog::quote(file));
+    Impl& impl = *m_impl;
+    impl.freeMusic();
+    if (!impl.mixerOpen) return;
+    impl.music = Mix_LoadMUS(FileUtils::instance().fullPath(file).c_str());
+    if (!impl.music) {
+        impl.report(file);
+        return;
+    }
+    impl.musicLoop = loop;
+    impl.musicLength = std::max(0.0, Mix_MusicDuration(impl.music));
+    impl.musicStart = now();
+    impl.pausedAt = -1;
+    impl.pausedTotal = 0;
+    // SDL_mixer plays a track once for 1 loop, forever for -1.
+    if (!impl.silent && Mix_PlayMusic(impl.music, loop ? -1 : 1) != 0) impl.report(file);
+}
+
+bool Audio::isMusicPlaying() const {
+    return m_impl && m_impl->musicPlaying();
+}
+
+void Audio::pauseMusic() {
+    init(m_headless);
+    m_record.push_back("music pause");
+    EventLog::instance().write("music", "\"action\":\"pause\"");
+    Impl& impl = *m_impl;
+    if (!impl.music || impl.pausedAt >= 0) return;
+    impl.pausedAt = now();
+    if (!impl.silent) Mix_PauseMusic();
+}
+
+void Audio::resumeMusic() {
+    init(m_headless);
+    m_record.push_back("music resume");
+    EventLog::instance().write("music", "\"action\":\"resume\"");
+    Impl& impl = *m_impl;
+    if (!impl.music || impl.pausedAt < 0) return;
+    impl.pausedTotal += std::max(0.0, now() - impl.pausedAt);
+    impl.pausedAt = -1;
+    if (!impl.silent) Mix_ResumeMusic();
+}
+
+void Audio::stopMusic() {
+    init(m_headless);
+    m_record.push_back("music stop");
+    EventLog::instance().write("music", "\"action\":\"stop\"");
+    m_impl->freeMusic();
+}
+
+void Audio::setMusicVolume(float volume) {
+    m_musicVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (m_impl && m_impl->mixerOpen) Mix_VolumeMusic(mixerVolume(m_musicVolume));
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/platform/application.h"
+
+#include <cassert>
+
+namespace engine {
+
+namespace {
+Application* g_application = nullptr;
+}  // namespace
+
+Application::Application() {
+    assert(!g_application && "only one Application may exist");
+    g_application = this;
+}
+
+Application::~Application() {
+    if (g_application == this) g_application = nullptr;
+}
+
+Application* Application::instance() {
+    return g_application;
+}
+
+void Application::run() {
+    didFinishLaunching();
+}
+
+}  // namespace engine
