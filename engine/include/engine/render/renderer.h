@@ -46,6 +46,8 @@ public:
     /// all vertices, with straight (non-premultiplied) alpha.
     virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int count,
                                Color4B color) = 0;
+    /// Additive blending (particles) for the draws that follow, until set back.
+    virtual void setAdditiveBlending(bool /*additive*/) {}
     /// Convenience: a quad of corners bottom-left, bottom-right, top-right, top-left.
     void drawQuad(const Texture* texture, const Vec2 corners[4], const Rect& uv, Color4B color);
 

@@ -20,7 +20,10 @@ public:
 
 class Texture : public Ref {
 public:
+    /// Decodes a package picture or an absolute path; "" makes an empty texture for setImage.
     static Texture* create(const std::string& sourceFile);
+    /// Pixels the renderer keeps itself (render targets); `size` in points. Not reloaded.
+    static Texture* createWithHandle(std::unique_ptr<TextureHandle> handle, Size size);
     ~Texture() override;
 
     int width() const { return m_width; }
@@ -37,6 +40,7 @@ public:
     /// Replaces the pixels (uploads through the current renderer).
     void setImage(const Image& image);
     /// Re-reads the source file (after the surface was re-created); keeps its size when gone.
+    /// A texture without a file drops its pixels: its owner draws them again (labels do).
     bool reload();
 
     TextureHandle* handle() const { return m_handle.get(); }

@@ -1,0 +1,275 @@
+#include "render/sdl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+
+namespace engine::render {
+
+namespace {
+
+SDL_Texture* sdlTextureOf(const Texture* texture) {
+    if (!texture) return nullptr;
+    const auto* handle = dynamic_cast<const SdlTextureHandle*>(texture->handle());
+    return handle ? handle->texture() : nullptr;
+}
+
+void applyScaleMode(SDL_Texture* texture, bool nearest) {
+    SDL_SetTextureScaleMode(texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+}  // namespace
+
+/// An offscreen picture at the pixel size the design space has on the surface, so what is
+/// drawn through it looks as sharp as what is drawn directly.
+class SdlRenderTarget : public RenderTarget {
+  public:
+    SdlRenderTarget(Texture* texture, int pixelWidth, int pixelHeight)
+        : m_texture(texture), m_pixelWidth(pixelWidth), m_pixelHeight(pixelHeight) {}
+    Texture* texture() override { return m_texture.get(); }
+    SDL_Texture* sdlTexture() const { return sdlTextureOf(m_texture.get()); }
+    int pixelWidth() const { return m_pixelWidth; }
+    int pixelHeight() const { return m_pixelHeight; }
+
+  private:
+    RefPtr<Texture> m_texture;
+    int m_pixelWidth;
+    int m_pixelHeight;
+};
+
+SdlTextureHandle::SdlTextureHandle(SdlRenderer& owner, SDL_Texture* texture, int pixelWidth,
+                                   int pixelHeight)
+    : m_owner(&owner), m_texture(texture), m_pixelWidth(pixelWidth), m_pixelHeight(pixelHeight) {}
+
+SdlTextureHandle::~SdlTextureHandle() {
+    if (m_owner) m_owner->forget(*this);
+    if (m_texture) SDL_DestroyTexture(m_texture);
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size surfacePixels) {
+    attach(renderer, surfacePixels);
+}
+
+SdlRenderer::~SdlRenderer() {
+    detach();
+    // Textures kept past the renderer (caches at exit) must not reach back into it.
+    for (SdlTextureHandle* handle : m_handles) handle->m_owner = nullptr;
+}
+
+void SdlRenderer::detach() {
+    m_batch.clear();
+    m_batchTexture = nullptr;
+    m_targets.clear();
+    for (SdlTextureHandle* handle : m_handles) {
+        if (handle->m_texture) SDL_DestroyTexture(handle->m_texture);
+        handle->m_texture = nullptr;
+    }
+    m_renderer = nullptr;
+    m_framePending = false;
+}
+
+void SdlRenderer::attach(SDL_Renderer* renderer, Size surfacePixels) {
+    m_renderer = renderer;
+    if (m_renderer) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    setSurfaceSize(surfacePixels);
+}
+
+void SdlRenderer::present() {
+    if (m_renderer && m_framePending) SDL_RenderPresent(m_renderer);
+    m_framePending = false;
+}
+
+void SdlRenderer::setSurfaceSize(Size pixels) {
+    m_surface = pixels;
+    updateSurfaceMapping();
+}
+
+void SdlRenderer::setDesignSize(Size points) {
+    if (points.width <= 0 || points.height <= 0) return;
+    m_design = points;
+    updateSurfaceMapping();
+}
+
+void SdlRenderer::updateSurfaceMapping() {
+    // "Show all": the largest uniform scale that fits, centred, whole pixels for the bars.
+    const float scale =
+        std::min(m_surface.width / m_design.width, m_surface.height / m_design.height);
+    const float width = std::round(m_design.width * scale);
+    const float height = std::round(m_design.height * scale);
+    const float left = std::floor((m_surface.width - width) / 2);
+    const float top = std::floor((m_surface.height - height) / 2);
+    m_surfaceMapping = {left, top, width / m_design.width, height / m_design.height};
+    m_viewport = {int(left), int(top), int(width), int(height)};
+}
+
+void SdlRenderer::beginFrame() {
+    present();
+    if (!m_renderer) return;
+    m_targets.clear();
+    applyTarget();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderSetClipRect(m_renderer, &m_viewport);
+}
+
+void SdlRenderer::endFrame() {
+    flush();
+    m_framePending = m_renderer != nullptr;
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count,
+                                Color4B color) {
+    if (!m_renderer || !vertices || count < 3) return;
+    // A target without pixels (lost with the surface) swallows what is drawn into it.
+    if (!m_targets.empty() && !m_targets.back()->sdlTexture()) return;
+    SDL_Texture* sdlTexture = sdlTextureOf(texture);
+    // A texture without pixels (missing picture, lost surface) draws nothing.
+    if (texture && !sdlTexture) return;
+    if (sdlTexture != m_batchTexture) flush();
+    m_batchTexture = sdlTexture;
+
+    const Size design = m_design;
+    const Mapping mapping =
+        m_targets.empty() ? m_surfaceMapping
+                          : Mapping{0, 0, float(m_targets.back()->pixelWidth()) / design.width,
+                                    float(m_targets.back()->pixelHeight()) / design.height};
+    const SDL_Color sdlColor{color.r, color.g, color.b, color.a};
+    const std::size_t whole = std::size_t(count - count % 3);
+    m_batch.reserve(m_batch.size() + whole);
+    for (std::size_t i = 0; i < whole; ++i) {
+        const Vertex& v = vertices[i];
+        m_batch.push_back({{mapping.ox + v.position.x * mapping.sx,
+                            mapping.oy + (design.height - v.position.y) * mapping.sy},
+                           sdlColor,
+                           {v.uv.x, v.uv.y}});
+    }
+}
+
+void SdlRenderer::setAdditiveBlending(bool additive) {
+    if (additive == m_additive) return;
+    flush();
+    m_additive = additive;
+}
+
+void SdlRenderer::flush() {
+    if (m_batch.empty()) return;
+    const SDL_BlendMode mode = m_additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (m_batchTexture) {
+        SDL_SetTextureBlendMode(m_batchTexture, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(m_renderer, mode);
+    }
+    if (SDL_RenderGeometry(m_renderer, m_batchTexture, m_batch.data(), int(m_batch.size()), nullptr,
+                           0) != 0) {
+        static bool reported = false;
+        if (!reported) log("render: geometry refused (%s)", SDL_GetError());
+        reported = true;
+    }
+    m_batch.clear();
+}
+
+std::unique_ptr<TextureHandle> SdlRenderer::createTexture(const Image& image, bool nearest) {
+    if (!m_renderer || image.empty()) return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!texture) {
+        log("render: cannot make a %d x %d texture (%s)", image.width, image.height,
+            SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    applyScaleMode(texture, nearest);
+    auto handle = std::make_unique<SdlTextureHandle>(*this, texture, image.width, image.height);
+    m_handles.insert(handle.get());
+    return handle;
+}
+
+void SdlRenderer::setNearestSampling(TextureHandle& handle, bool nearest) {
+    auto* sdlHandle = dynamic_cast<SdlTextureHandle*>(&handle);
+    if (!sdlHandle || !sdlHandle->texture()) return;
+    flush();
+    applyScaleMode(sdlHandle->texture(), nearest);
+}
+
+void SdlRenderer::forget(SdlTextureHandle& handle) {
+    if (handle.m_texture && handle.m_texture == m_batchTexture) flush();
+    m_handles.erase(&handle);
+}
+
+std::unique_ptr<RenderTarget> SdlRenderer::createRenderTarget() {
+    if (!m_renderer) return nullptr;
+    const int width = std::max(1, m_viewport.w);
+    const int height = std::max(1, m_viewport.h);
+    SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture) {
+        log("render: cannot make a render target (%s)", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    applyScaleMode(texture, false);
+    auto handle = std::make_unique<SdlTextureHandle>(*this, texture, width, height);
+    m_handles.insert(handle.get());
+    return std::make_unique<SdlRenderTarget>(Texture::createWithHandle(std::move(handle), m_design),
+                                             width, height);
+}
+
+void SdlRenderer::pushRenderTarget(RenderTarget& target) {
+    // Always pushed, so every push meets its pop; one without pixels only swallows draws.
+    static SdlRenderTarget swallowing(nullptr, 1, 1);
+    auto* sdlTarget = dynamic_cast<SdlRenderTarget*>(&target);
+    flush();
+    m_targets.push_back(sdlTarget ? sdlTarget : &swallowing);
+    if (!m_renderer || !m_targets.back()->sdlTexture()) return;
+    applyTarget();
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderer::popRenderTarget() {
+    if (m_targets.empty()) return;
+    flush();
+    m_targets.pop_back();
+    if (m_renderer) applyTarget();
+}
+
+void SdlRenderer::applyTarget() {
+    if (m_targets.empty()) {
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_RenderSetClipRect(m_renderer, &m_viewport);
+    } else {
+        SDL_SetRenderTarget(m_renderer, m_targets.back()->sdlTexture());
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+    }
+}
+
+bool SdlRenderer::readPixels(Image& out) {
+    out = Image();
+    if (!m_renderer || !m_targets.empty()) return false;
+    flush();
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0) {
+        return false;
+    }
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             width * 4) != 0) {
+        log("render: cannot read the frame (%s)", SDL_GetError());
+        return false;
+    }
+    // The frame is opaque; some surfaces leave their alpha channel undefined.
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    out = std::move(image);
+    return true;
+}
+
+}  // namespace engine::render

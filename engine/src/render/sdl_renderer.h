@@ -1,0 +1,94 @@
+// The Renderer on SDL2's 2D renderer: design space mapped onto the surface ("show all"),
+// consecutive draws with the same texture batched into one SDL_RenderGeometry call.
+//
+// The SDL renderer itself belongs to the window; when the window re-creates its surface it
+// detaches the old one (every texture made through it loses its pixels) and attaches the new.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+namespace engine::render {
+
+class SdlRenderTarget;
+class SdlTextureHandle;
+
+class SdlRenderer : public Renderer {
+  public:
+    SdlRenderer(SDL_Renderer* renderer, Size surfacePixels);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    /// Drops every texture of the current SDL renderer (before the window destroys it).
+    void detach();
+    void attach(SDL_Renderer* renderer, Size surfacePixels);
+    SDL_Renderer* sdlRenderer() const { return m_renderer; }
+    /// Shows the finished frame; done lazily so readPixels still sees it.
+    void present();
+
+    Size surfaceSize() const override { return m_surface; }
+    void setSurfaceSize(Size pixels) override;
+    void setDesignSize(Size points) override;
+    void beginFrame() override;
+    void endFrame() override;
+    void drawTriangles(const Texture* texture, const Vertex* vertices, int count,
+                       Color4B color) override;
+    void setAdditiveBlending(bool additive) override;
+    std::unique_ptr<TextureHandle> createTexture(const Image& image, bool nearest) override;
+    void setNearestSampling(TextureHandle& handle, bool nearest) override;
+    std::unique_ptr<RenderTarget> createRenderTarget() override;
+    void pushRenderTarget(RenderTarget& target) override;
+    void popRenderTarget() override;
+    bool readPixels(Image& out) override;
+
+    /// Called by a handle as it goes, so no batch keeps using its texture.
+    void forget(SdlTextureHandle& handle);
+
+  private:
+    // Design point (x, y) to pixel (ox + x sx, oy + (designHeight - y) sy).
+    struct Mapping {
+        float ox = 0, oy = 0, sx = 1, sy = 1;
+    };
+    void updateSurfaceMapping();
+    void applyTarget();
+    void flush();
+
+    SDL_Renderer* m_renderer = nullptr;
+    Size m_surface;
+    Size m_design{800, 480};
+    Mapping m_surfaceMapping;
+    SDL_Rect m_viewport{0, 0, 0, 0};
+    std::vector<SdlRenderTarget*> m_targets;
+
+    std::vector<SDL_Vertex> m_batch;
+    SDL_Texture* m_batchTexture = nullptr;
+    bool m_additive = false;
+    bool m_framePending = false;
+    std::unordered_set<SdlTextureHandle*> m_handles;
+};
+
+/// The SDL texture behind an engine Texture; nullptr once its renderer was detached.
+class SdlTextureHandle : public TextureHandle {
+  public:
+    SdlTextureHandle(SdlRenderer& owner, SDL_Texture* texture, int pixelWidth, int pixelHeight);
+    ~SdlTextureHandle() override;
+    SDL_Texture* texture() const { return m_texture; }
+    int pixelWidth() const { return m_pixelWidth; }
+    int pixelHeight() const { return m_pixelHeight; }
+
+  private:
+    friend class SdlRenderer;
+    SdlRenderer* m_owner;
+    SDL_Texture* m_texture;
+    int m_pixelWidth;
+    int m_pixelHeight;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,51 @@
+#include "engine/render/texture_cache.h"
+
+#include <vector>
+
+#include "engine/director/director.h"
+#include "engine/render/texture.h"
+#include "render/texture_registry.h"
+
+namespace engine {
+
+TextureCache& TextureCache::instance() {
+    static TextureCache* cache = [] {
+        // Never destroyed: its textures must not outlive the renderer at process exit.
+        auto* made = new TextureCache();
+        Director::instance().addPurgeHook([made] { made->removeUnused(); });
+        return made;
+    }();
+    return *cache;
+}
+
+Texture* TextureCache::addImage(const std::string& nameOrPath) {
+    if (Texture* cached = find(nameOrPath)) return cached;
+    Texture* texture = Texture::create(nameOrPath);
+    // A missing picture stays out, so a file written later (the photo cache) is found then.
+    if (!texture->empty()) m_textures.emplace(nameOrPath, texture);
+    return texture;
+}
+
+Texture* TextureCache::find(const std::string& nameOrPath) const {
+    const auto found = m_textures.find(nameOrPath);
+    return found == m_textures.end() ? nullptr : found->second.get();
+}
+
+void TextureCache::remove(const std::string& nameOrPath) {
+    m_textures.erase(nameOrPath);
+}
+
+void TextureCache::removeUnused() {
+    std::erase_if(m_textures,
+                  [](const auto& entry) { return entry.second->referenceCount() == 1; });
+}
+
+void TextureCache::removeAll() {
+    m_textures.clear();
+}
+
+void TextureCache::reloadAll() {
+    render::forEachLiveTexture([](Texture& texture) { texture.reload(); });
+}
+
+}  // namespace engine
