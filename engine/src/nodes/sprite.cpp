@@ -1,9 +1,9 @@
 #include "engine/nodes/sprite.h"
 
 #include "engine/platform/event_log.h"
-#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
+#include "render/textured_box.h"
 
 namespace engine {
 
@@ -61,16 +61,12 @@ void Sprite::setTextureRect(const Rect& rect) {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!m_texture || m_texture->empty()) return;
-    const Size size = m_textureRect.size;
-    const Vec2 corners[4] = {nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
-                             nodeToWorld.apply(Vec2(size.width, size.height)),
-                             nodeToWorld.apply(Vec2(0, size.height))};
-    const float textureWidth = float(m_texture->width());
-    const float textureHeight = float(m_texture->height());
-    Rect uv(m_textureRect.minX() / textureWidth, m_textureRect.minY() / textureHeight,
-            size.width / textureWidth, size.height / textureHeight);
-    if (flipX()) uv = Rect(uv.maxX(), uv.minY(), -uv.size.width, uv.size.height);
-    renderer.drawQuad(m_texture.get(), corners, uv, Color4B(color(), opacity()));
+    const float width = float(m_texture->width());
+    const float height = float(m_texture->height());
+    const Rect uv(m_textureRect.minX() / width, m_textureRect.minY() / height,
+                  m_textureRect.size.width / width, m_textureRect.size.height / height);
+    render::drawTexturedBox(renderer, m_texture.get(), nodeToWorld, m_textureRect.size, uv, flipX(),
+                            Color4B(color(), opacity()));
 }
 
 void Sprite::appendDumpFields(std::string& json) const {

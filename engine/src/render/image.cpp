@@ -9,6 +9,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
+#include "render/surface_image.h"
 
 namespace engine {
 
@@ -23,6 +24,31 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 constexpr Uint32 kRgbaBytes = SDL_PIXELFORMAT_RGBA32;
 
 }  // namespace
+
+namespace render {
+
+Image imageFromSurface(SDL_Surface* surface, const std::string& nameForLog) {
+    SurfacePtr converted(surface ? SDL_ConvertSurfaceFormat(surface, kRgbaBytes, 0) : nullptr);
+    if (!converted || converted->w <= 0 || converted->h <= 0) {
+        log("image: cannot convert (%s) [%s]", SDL_GetError(), nameForLog.c_str());
+        return {};
+    }
+    Image image;
+    image.width = converted->w;
+    image.height = converted->h;
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    image.rgba.resize(rowBytes * std::size_t(image.height));
+    SDL_LockSurface(converted.get());
+    const auto* source = static_cast<const std::uint8_t*>(converted->pixels);
+    for (int y = 0; y < image.height; ++y) {
+        std::memcpy(&image.rgba[rowBytes * std::size_t(y)],
+                    source + std::size_t(y) * std::size_t(converted->pitch), rowBytes);
+    }
+    SDL_UnlockSurface(converted.get());
+    return image;
+}
+
+}  // namespace render
 
 std::uint32_t Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
@@ -41,24 +67,7 @@ Image Image::decode(const std::uint8_t* bytes, std::size_t size, const std::stri
         log("image: cannot decode (%s) [%s]", IMG_GetError(), nameForLog.c_str());
         return {};
     }
-    SurfacePtr converted(SDL_ConvertSurfaceFormat(decoded.get(), kRgbaBytes, 0));
-    if (!converted || converted->w <= 0 || converted->h <= 0) {
-        log("image: cannot convert (%s) [%s]", SDL_GetError(), nameForLog.c_str());
-        return {};
-    }
-    Image image;
-    image.width = converted->w;
-    image.height = converted->h;
-    const std::size_t rowBytes = std::size_t(image.width) * 4;
-    image.rgba.resize(rowBytes * std::size_t(image.height));
-    SDL_LockSurface(converted.get());
-    const auto* source = static_cast<const std::uint8_t*>(converted->pixels);
-    for (int y = 0; y < image.height; ++y) {
-        std::memcpy(&image.rgba[rowBytes * std::size_t(y)],
-                    source + std::size_t(y) * std::size_t(converted->pitch), rowBytes);
-    }
-    SDL_UnlockSurface(converted.get());
-    return image;
+    return render::imageFromSurface(decoded.get(), nameForLog);
 }
 
 Image Image::load(const std::string& path) {

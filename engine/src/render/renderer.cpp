@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include "render/textured_box.h"
+
 namespace engine {
 
 namespace {
@@ -26,3 +28,16 @@ void setCurrentRenderer(Renderer* renderer) {
 }
 
 }  // namespace engine
+
+namespace engine::render {
+
+void drawTexturedBox(Renderer& renderer, const Texture* texture, const AffineTransform& toWorld,
+                     Size size, Rect uv, bool flipX, Color4B color) {
+    const Vec2 corners[4] = {toWorld.apply(Vec2(0, 0)), toWorld.apply(Vec2(size.width, 0)),
+                             toWorld.apply(Vec2(size.width, size.height)),
+                             toWorld.apply(Vec2(0, size.height))};
+    if (flipX) uv = Rect(uv.maxX(), uv.minY(), -uv.size.width, uv.size.height);
+    renderer.drawQuad(texture, corners, uv, color);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,124 @@
+#include "text/fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "engine/base/log.h"
+
+namespace engine::text {
+
+namespace {
+
+struct Face {
+    std::string file;
+    int index = 0;
+    FcCharSet* charset = nullptr;  // owned by the family's font set
+};
+
+// The fonts fontconfig ranks for a family, best first; only those adding coverage are kept.
+struct Family {
+    FcFontSet* sorted = nullptr;  // kept for the charsets it owns
+    std::vector<Face> faces;
+};
+
+const Family& familyFor(const std::string& name) {
+    // Never destroyed: fonts stay usable until the process ends.
+    static auto* families = new std::map<std::string, Family>();
+    const auto found = families->find(name);
+    if (found != families->end()) return found->second;
+
+    Family family;
+    if (FcInit()) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+        if (pattern) {
+            FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            family.sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+            FcPatternDestroy(pattern);
+        }
+    }
+    for (int i = 0; family.sorted && i < family.sorted->nfont; ++i) {
+        FcPattern* font = family.sorted->fonts[i];
+        FcChar8* file = nullptr;
+        FcCharSet* charset = nullptr;
+        int index = 0;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+        FcPatternGetCharSet(font, FC_CHARSET, 0, &charset);
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        family.faces.push_back({reinterpret_cast<const char*>(file), index, charset});
+    }
+    if (family.faces.empty()) log("text: no font for the family [%s]", name.c_str());
+    return families->emplace(name, std::move(family)).first->second;
+}
+
+/// The characters of the string that must have glyphs (control characters need none).
+FcCharSet* charactersOf(const std::string& utf8) {
+    FcCharSet* set = FcCharSetCreate();
+    const auto* bytes = reinterpret_cast<const FcChar8*>(utf8.data());
+    int left = int(utf8.size());
+    while (left > 0) {
+        FcChar32 character = 0;
+        const int used = FcUtf8ToUcs4(bytes, &character, left);
+        // Malformed UTF-8: TTF draws what it can, coverage ignores the rest.
+        if (used <= 0) break;
+        if (character >= 0x20) FcCharSetAddChar(set, character);
+        bytes += used;
+        left -= used;
+    }
+    return set;
+}
+
+const Face* faceFor(const Family& family, const std::string& utf8) {
+    if (family.faces.empty()) return nullptr;
+    FcCharSet* wanted = charactersOf(utf8);
+    const Face* chosen = &family.faces.front();
+    FcChar32 bestCoverage = 0;
+    for (const Face& face : family.faces) {
+        if (!face.charset) continue;
+        if (FcCharSetIsSubset(wanted, face.charset)) {
+            chosen = &face;
+            break;
+        }
+        // No font has all of them: the one that has the most.
+        const FcChar32 coverage = FcCharSetIntersectCount(wanted, face.charset);
+        if (coverage > bestCoverage) {
+            bestCoverage = coverage;
+            chosen = &face;
+        }
+    }
+    FcCharSetDestroy(wanted);
+    return chosen;
+}
+
+TTF_Font* openFont(const Face& face, int pointSize) {
+    static auto* opened = new std::map<std::tuple<std::string, int, int>, TTF_Font*>();
+    const auto key = std::make_tuple(face.file, face.index, pointSize);
+    const auto found = opened->find(key);
+    if (found != opened->end()) return found->second;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        log("text: cannot start the font renderer (%s)", TTF_GetError());
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pointSize, face.index);
+    if (!font) log("text: cannot open (%s) [%s]", TTF_GetError(), face.file.c_str());
+    // Failures are remembered too, so a broken font is reported once.
+    opened->emplace(key, font);
+    return font;
+}
+
+}  // namespace
+
+TTF_Font* fontFor(const std::string& family, float pointSize, const std::string& utf8) {
+    const Face* face = faceFor(familyFor(family), utf8);
+    if (!face) return nullptr;
+    const int size = std::max(1, int(std::lround(pointSize)));
+    return openFont(*face, size);
+}
+
+}  // namespace engine::text
