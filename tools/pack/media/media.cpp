@@ -1,0 +1,246 @@
+// generateMedia and checkMedia: one job per file, run on `jobs` threads. Every job draws only
+// from its own inputs, so the bytes do not depend on the order the threads take them in.
+#include "media/media.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "media/mp3.h"
+#include "media/pictures.h"
+#include "media/sounds.h"
+
+namespace corvana::pack {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace media;
+
+constexpr int kEffectKbps = 96;
+constexpr int kMusicKbps = 64;
+constexpr int kTextureSize = 32;
+const char* const kParticles[] = {"snow.plist", "best.plist"};
+const char* const kNumberKeys[] = {"maxParticles",      "duration",        "emitterType",
+                                   "sourcePositionx",   "sourcePositiony", "particleLifespan",
+                                   "startParticleSize", "emissionRate"};
+
+fs::path contentDir() {
+    return fs::path(CORVANA_CONTENT_DIR);
+}
+
+// One file of the pack: answers "" or the fault.
+struct Job {
+    std::string name;
+    std::function<std::string(const fs::path& file)> make;
+};
+
+std::string readText(const fs::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ok = static_cast<bool>(in) || in.eof();
+    return text.str();
+}
+
+bool writeBytes(const fs::path& file, const void* data, std::size_t size) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+std::string writeSound(const synth::Samples& samples, int kbps, const fs::path& file) {
+    const std::vector<std::uint8_t> mp3 = encodeMp3(samples, kbps);
+    if (mp3.empty()) return "MP3 encoding failed";
+    return writeBytes(file, mp3.data(), mp3.size()) ? "" : "cannot write";
+}
+
+// The particle definition's texture, after checking the keys the engine needs; "" on a fault.
+std::string particleTexture(const fs::path& file, std::string& fault) {
+    pugi::xml_document doc;
+    if (!doc.load_file(file.c_str())) {
+        fault = "not a property list";
+        return {};
+    }
+    const pugi::xml_node dict = doc.child("plist").child("dict");
+    auto valueOf = [&](const char* key) -> pugi::xml_node {
+        for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) {
+            if (std::string_view(k.text().get()) == key) return k.next_sibling();
+        }
+        return {};
+    };
+    for (const char* key : kNumberKeys) {
+        const std::string text = valueOf(key).text().get();
+        char* end = nullptr;
+        std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0') {
+            fault = std::string("no number for ") + key;
+            return {};
+        }
+    }
+    std::string texture = valueOf("textureFileName").text().get();
+    if (texture.empty() || texture.find('/') != std::string::npos) {
+        fault = "no texture named";
+        return {};
+    }
+    return texture;
+}
+
+std::vector<Job> pictureJobs(std::uint32_t seed) {
+    std::vector<Job> jobs;
+    for (const Picture& p : pictures()) {
+        jobs.push_back({std::string(p.name), [p](const fs::path& file) {
+                            bool ok = false;
+                            const std::string svg =
+                                readText(contentDir() / "pictures" / p.source, ok);
+                            if (!ok || svg.empty()) return "cannot read " + std::string(p.source);
+                            return rasterizeSvg(svg, p.width, p.height, file);
+                        }});
+    }
+    std::vector<std::string> avatars = avatarSvgs(seed);
+    for (int i = 0; i < kAvatars; ++i) {
+        jobs.push_back({avatarName(i + 1), [svg = std::move(avatars[i])](const fs::path& file) {
+                            return rasterizeSvg(svg, kAvatarSize, kAvatarSize, file);
+                        }});
+    }
+    return jobs;
+}
+
+std::vector<Job> particleJobs() {
+    std::vector<Job> jobs;
+    for (const char* name : kParticles) {
+        const fs::path source = contentDir() / "particles" / name;
+        jobs.push_back({name, [source](const fs::path& file) {
+                            std::error_code ec;
+                            fs::copy_file(source, file, fs::copy_options::overwrite_existing, ec);
+                            return ec ? "cannot copy " + source.string() : std::string();
+                        }});
+        std::string fault;
+        const std::string texture = particleTexture(source, fault);
+        if (texture.empty()) {
+            jobs.push_back({name, [fault](const fs::path&) { return fault; }});
+            continue;
+        }
+        jobs.push_back({texture, [texture](const fs::path& file) {
+                            const fs::path svgFile = contentDir() / "particles" /
+                                                     fs::path(texture).replace_extension(".svg");
+                            bool ok = false;
+                            const std::string svg = readText(svgFile, ok);
+                            if (!ok || svg.empty()) return "cannot read " + svgFile.string();
+                            return rasterizeSvg(svg, kTextureSize, kTextureSize, file);
+                        }});
+    }
+    return jobs;
+}
+
+std::vector<Job> soundJobs(std::uint32_t seed) {
+    std::vector<Job> jobs;
+    // The tracks take longest: they go first so the threads finish together.
+    for (int track = 1; track <= kMusicTracks; ++track) {
+        jobs.push_back({musicName(track), [seed, track](const fs::path& file) {
+                            return writeSound(composeTrack(seed, track), kMusicKbps, file);
+                        }});
+    }
+    for (const std::string& name : effectNames()) {
+        jobs.push_back({name, [name](const fs::path& file) {
+                            return writeSound(renderEffect(name), kEffectKbps, file);
+                        }});
+    }
+    return jobs;
+}
+
+void run(const std::vector<Job>& jobs, const fs::path& out, int threads,
+         std::vector<std::string>& errors) {
+    std::vector<std::string> faults(jobs.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            faults[i] = jobs[i].make(out / jobs[i].name);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < std::clamp(threads, 1, 64); ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!faults[i].empty()) errors.push_back(jobs[i].name + ": " + faults[i]);
+    }
+}
+
+}  // namespace
+
+bool generateMedia(const fs::path& out, std::uint32_t seed, int jobs,
+                   std::vector<std::string>& errors) {
+    const std::size_t before = errors.size();
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (ec) {
+        errors.push_back("cannot create " + out.string() + ": " + ec.message());
+        return false;
+    }
+    // LAME fills shared tables on first use; do that once before the threads race for it.
+    encodeMp3(synth::Samples(1152, 0.0f), kEffectKbps);
+    std::vector<Job> all = soundJobs(seed);
+    std::vector<Job> more = pictureJobs(seed);
+    std::move(more.begin(), more.end(), std::back_inserter(all));
+    more = particleJobs();
+    std::move(more.begin(), more.end(), std::back_inserter(all));
+    run(all, out, jobs, errors);
+    return errors.size() == before;
+}
+
+void checkMedia(const fs::path& dir, std::vector<std::string>& errors) {
+    auto picture = [&](const std::string& name) {
+        int width = 0;
+        int height = 0;
+        std::string fault = checkPng(dir / name, width, height);
+        if (fault.empty() && (width < 8 || height < 8 || width > 1024 || height > 1024)) {
+            fault = "odd size " + std::to_string(width) + " x " + std::to_string(height);
+        }
+        if (!fault.empty()) errors.push_back(name + ": " + fault);
+    };
+    for (const Picture& p : pictures()) picture(std::string(p.name));
+    for (int i = 1; i <= kAvatars; ++i) picture(avatarName(i));
+
+    std::vector<std::string> sounds = effectNames();
+    for (int track = 1; track <= kMusicTracks; ++track) sounds.push_back(musicName(track));
+    for (const std::string& name : sounds) {
+        std::error_code ec;
+        if (!fs::is_regular_file(dir / name, ec)) {
+            errors.push_back(name + ": missing");
+            continue;
+        }
+        bool ok = false;
+        const std::string bytes = readText(dir / name, ok);
+        if (mp3Seconds(std::vector<std::uint8_t>(bytes.begin(), bytes.end())) <= 0.0) {
+            errors.push_back(name + ": not an MP3 stream");
+        }
+    }
+
+    for (const char* name : kParticles) {
+        std::error_code ec;
+        if (!fs::is_regular_file(dir / name, ec)) {
+            errors.push_back(std::string(name) + ": missing");
+            continue;
+        }
+        std::string fault;
+        const std::string texture = particleTexture(dir / name, fault);
+        if (texture.empty()) {
+            errors.push_back(std::string(name) + ": " + fault);
+            continue;
+        }
+        int width = 0;
+        int height = 0;
+        fault = checkPng(dir / texture, width, height);
+        if (!fault.empty())
+            errors.push_back(std::string(name) + ": texture " + texture + " " + fault);
+    }
+}
+
+}  // namespace corvana::pack

@@ -1,0 +1,37 @@
+// The pack's pictures: SVG sources rasterised to PNG at the sizes the screens lay out, the
+// generated profile pictures, and the PNG check.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvana::pack::media {
+
+struct Picture {
+    std::string_view name;    // file in the pack, e.g. "clockbig.png"
+    std::string_view source;  // SVG in content/pictures, e.g. "clock.svg"
+    int width;
+    int height;
+};
+
+/// Every picture the game names, except the profile pictures.
+const std::vector<Picture>& pictures();
+
+constexpr int kAvatars = 30;
+constexpr int kAvatarSize = 200;
+/// "ph1.png" ... "ph30.png".
+std::string avatarName(int index);
+/// SVG documents of the 30 profile pictures for a seed; no two alike.
+std::vector<std::string> avatarSvgs(std::uint32_t seed);
+
+/// Renders an SVG document to a `width` × `height` PNG; "" or the fault.
+std::string rasterizeSvg(const std::string& svg, int width, int height,
+                         const std::filesystem::path& out);
+
+/// Decodes a PNG; "" with its size, or the fault.
+std::string checkPng(const std::filesystem::path& file, int& width, int& height);
+
+}  // namespace corvana::pack::media
