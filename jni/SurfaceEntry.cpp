@@ -1,0 +1,73 @@
+#include "SurfaceEntry.h"
+
+#include <memory>
+
+#include "GameApplication.h"
+#include "engine/base/log.h"
+#include "engine/base/notification_center.h"
+#include "engine/director/director.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+#include "engine/storage/settings_store.h"
+
+namespace corvana {
+
+namespace {
+
+const engine::Size kDesignSize{800, 480};
+
+// Both live until the process ends.
+std::unique_ptr<GameApplication> g_application;
+// Only when the host brought no renderer (the JVM test has no window).
+std::unique_ptr<engine::Window> g_headlessWindow;
+
+void installHeadlessRendererIfNone(int widthPixels, int heightPixels) {
+    engine::Director& director = engine::Director::instance();
+    if (director.renderer()) return;
+    engine::WindowOptions options;
+    options.width = widthPixels;
+    options.height = heightPixels;
+    options.headless = true;
+    g_headlessWindow = engine::Window::create(options);
+    if (!g_headlessWindow) return;
+    director.setRenderer(&g_headlessWindow->renderer());
+    engine::setCurrentRenderer(&g_headlessWindow->renderer());
+}
+
+// The desktop host opens the store at --data; a bare JVM host relies on the writable dir.
+void openSettingsIfClosed() {
+    engine::SettingsStore& store = engine::SettingsStore::instance();
+    if (store.isOpen()) return;
+    if (!store.open(engine::FileUtils::instance().writablePath() + "settings.sqlite")) {
+        engine::log("surface: no settings store, progress is not kept");
+    }
+}
+
+}  // namespace
+
+void surfaceCreated(int widthPixels, int heightPixels) {
+    if (widthPixels <= 0 || heightPixels <= 0) {
+        engine::log("surface: ignoring a %d x %d surface", widthPixels, heightPixels);
+        return;
+    }
+    engine::Director& director = engine::Director::instance();
+    const engine::Size frameSize(static_cast<float>(widthPixels), static_cast<float>(heightPixels));
+    if (!g_application) {
+        installHeadlessRendererIfNone(widthPixels, heightPixels);
+        director.setFrameSize(frameSize);
+        director.setDesignSize(kDesignSize);
+        openSettingsIfClosed();
+        g_application = std::make_unique<GameApplication>();
+        g_application->run();
+        return;
+    }
+    // The surface was lost and re-created: pictures come back from their files.
+    engine::TextureCache::instance().reloadAll();
+    engine::NotificationCenter::instance().post("event_come_to_foreground");
+    director.setFrameSize(frameSize);
+    director.setDesignSize(kDesignSize);
+}
+
+}  // namespace corvana
