@@ -1,0 +1,144 @@
+#include "options.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "corvana/settings.h"
+
+namespace corvana::host {
+
+namespace {
+
+// Surfaces beyond this are a typo, not a monitor.
+constexpr long kMaxSurfaceSide = 16384;
+
+template <typename Integer>
+std::optional<Integer> parseInteger(const std::string& text) {
+    Integer value{};
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    auto cross = text.find('x');
+    if (cross == std::string::npos) return false;
+    auto w = parseInteger<long>(text.substr(0, cross));
+    auto h = parseInteger<long>(text.substr(cross + 1));
+    if (!w || !h || *w < 1 || *h < 1 || *w > kMaxSurfaceSide || *h > kMaxSurfaceSide) {
+        return false;
+    }
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return true;
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
+    ParsedOptions parsed;
+    Options& o = parsed.options;
+    auto fail = [&parsed](const std::string& message) {
+        parsed.error = message;
+        return parsed;
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size()) return false;
+            out = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (name == "--help" || name == "-h") {
+            o.help = true;
+        } else if (name == "--version") {
+            o.version = true;
+        } else if (name == "--headless") {
+            o.headless = true;
+        } else if (name == "--demo") {
+            o.demo = true;
+        } else if (name == "--assets" || name == "--data" || name == "--lang" ||
+                   name == "--script" || name == "--events") {
+            if (!value(text) || text.empty()) return fail(name + " needs a value");
+            if (name == "--assets") o.assetsDir = text;
+            if (name == "--data") o.dataDir = text;
+            if (name == "--lang") o.language = text;
+            if (name == "--script") o.script = text;
+            if (name == "--events") o.eventsFile = text;
+        } else if (name == "--size") {
+            if (!value(text)) return fail("--size needs a value like 800x480");
+            if (!parseSize(text, o.width, o.height)) {
+                return fail("--size: '" + text + "' is not WIDTHxHEIGHT in pixels (e.g. 800x480)");
+            }
+        } else if (name == "--seed") {
+            if (!value(text)) return fail("--seed needs an integer");
+            o.seed = parseInteger<long>(text);
+            if (!o.seed) return fail("--seed: '" + text + "' is not an integer");
+        } else if (name == "--monkey") {
+            if (!value(text)) return fail("--monkey needs a number of events");
+            o.monkeyEvents = parseInteger<long>(text);
+            if (!o.monkeyEvents || *o.monkeyEvents < 1) {
+                return fail("--monkey: '" + text + "' is not a positive number of events");
+            }
+        } else {
+            return fail("unknown option '" + name + "' (see --help)");
+        }
+    }
+    int modes = (o.script.empty() ? 0 : 1) + (o.monkeyEvents ? 1 : 0) + (o.demo ? 1 : 0);
+    if (modes > 1) return fail("--script, --monkey and --demo exclude each other");
+    // Nobody could play a headless game without one of them.
+    if (o.headless && modes == 0 && !o.help && !o.version) {
+        return fail("--headless needs --script, --demo or --monkey");
+    }
+    return parsed;
+}
+
+std::string checkDirectories(Options& options, const std::string& executableDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (options.assetsDir.empty()) {
+        // Beside the executable in an installed tree; else the pack this build generated.
+        fs::path beside = fs::path(executableDir) / "assets";
+        options.assetsDir = fs::is_directory(beside, ec) ? beside.string() : settings::kAssetsDir;
+    }
+    if (!fs::is_directory(options.assetsDir, ec)) {
+        return "--assets: no content folder at '" + options.assetsDir + "'";
+    }
+    if (options.dataDir.empty()) return {};
+    fs::create_directories(options.dataDir, ec);
+    if (!fs::is_directory(options.dataDir, ec)) {
+        return "--data: cannot create the folder '" + options.dataDir + "'";
+    }
+    // Permission bits lie for root and read-only mounts; only a real write tells.
+    fs::path probe = fs::path(options.dataDir) / ".corvana-write-test";
+    std::ofstream out(probe);
+    out << "x";
+    out.close();
+    bool writable = !out.fail();
+    fs::remove(probe, ec);
+    if (!writable) return "--data: the folder '" + options.dataDir + "' is not writable";
+    return {};
+}
+
+std::string usageText() {
+    return "usage: corvana [--assets DIR] [--data DIR] [--lang CODE] [--size WxH] [--headless]\n"
+           "               [--seed N] [--script FILE|-] [--events FILE] [--monkey N] [--demo]\n"
+           "               [--help] [--version]\n"
+           "\n"
+           "  --assets DIR     the content pack (default: assets/ beside the executable)\n"
+           "  --data DIR       the writable folder: settings, photo cache, screenshots\n"
+           "  --lang CODE      the device language (zh..., en..., anything else)\n"
+           "  --size WxH       the surface in pixels (default 800x480)\n"
+           "  --headless       no window, no audio device; 1/60 s of game time per frame\n"
+           "  --seed N         the launch seed, so draws repeat\n"
+           "  --script FILE|-  automation commands from a file or standard input\n"
+           "  --events FILE    write the events log (one JSON object a line)\n"
+           "  --monkey N       N random device events; exit 0 if the game survives\n"
+           "  --demo           the game plays a classic level by itself\n";
+}
+
+}  // namespace corvana::host

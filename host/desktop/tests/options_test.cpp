@@ -1,0 +1,131 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace corvana::host {
+namespace {
+
+ParsedOptions parse(std::vector<std::string> arguments) {
+    return parseOptions(arguments);
+}
+
+TEST(Options, DefaultsAreAnInteractiveWindowOf800By480) {
+    ParsedOptions p = parse({});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.width, 800);
+    EXPECT_EQ(p.options.height, 480);
+    EXPECT_FALSE(p.options.headless);
+    EXPECT_FALSE(p.options.seed);
+    EXPECT_TRUE(p.options.script.empty());
+}
+
+TEST(Options, EveryOptionReachesItsField) {
+    ParsedOptions p =
+        parse({"--assets", "/a", "--data", "/d", "--lang", "zh_CN", "--size", "1280x720",
+               "--headless", "--seed", "-42", "--script", "-", "--events", "/e.jsonl"});
+    ASSERT_EQ(p.error, "");
+    const Options& o = p.options;
+    EXPECT_EQ(o.assetsDir, "/a");
+    EXPECT_EQ(o.dataDir, "/d");
+    EXPECT_EQ(o.language, "zh_CN");
+    EXPECT_EQ(o.width, 1280);
+    EXPECT_EQ(o.height, 720);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.seed, -42);
+    EXPECT_EQ(o.script, "-");
+    EXPECT_EQ(o.eventsFile, "/e.jsonl");
+
+    ParsedOptions monkey = parse({"--headless", "--monkey", "20000", "--seed", "7"});
+    ASSERT_EQ(monkey.error, "");
+    EXPECT_EQ(monkey.options.monkeyEvents, 20000);
+    EXPECT_TRUE(parse({"--demo"}).options.demo);
+    EXPECT_TRUE(parse({"--help"}).options.help);
+    EXPECT_TRUE(parse({"--version"}).options.version);
+}
+
+TEST(Options, BadCommandLinesAnswerOneLineAndNoOptions) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--fullscreen"},
+        {"--size"},
+        {"--size", "800"},
+        {"--size", "800x"},
+        {"--size", "x480"},
+        {"--size", "0x480"},
+        {"--size", "-800x480"},
+        {"--size", "800x480x2"},
+        {"--size", "800X480"},
+        {"--size", "99999x480"},
+        {"--size", "800 x480"},
+        {"--seed", "abc"},
+        {"--seed"},
+        {"--monkey", "0"},
+        {"--monkey", "many"},
+        {"--assets"},
+        {"--data", ""},
+        {"--script", "-", "--demo"},
+        {"--demo", "--monkey", "5"},
+        {"--headless"},
+    };
+    for (const auto& arguments : bad) {
+        std::string line;
+        for (const auto& a : arguments) line += a + " ";
+        ParsedOptions p = parse(arguments);
+        EXPECT_FALSE(p.error.empty()) << line;
+        EXPECT_EQ(p.error.find('\n'), std::string::npos) << line;
+    }
+}
+
+class Directories : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_root = std::filesystem::temp_directory_path() /
+                 ("corvana-options-" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root / "assets");
+    }
+    void TearDown() override { std::filesystem::remove_all(m_root); }
+    std::filesystem::path m_root;
+};
+
+TEST_F(Directories, AGoodPairPassesAndTheDataFolderIsMade) {
+    Options o;
+    o.assetsDir = (m_root / "assets").string();
+    o.dataDir = (m_root / "data" / "deeper").string();
+    EXPECT_EQ(checkDirectories(o, "/nowhere"), "");
+    EXPECT_TRUE(std::filesystem::is_directory(o.dataDir));
+    EXPECT_TRUE(std::filesystem::is_empty(o.dataDir));  // the probe file is gone
+}
+
+TEST_F(Directories, AssetsBesideTheExecutableAreTheDefault) {
+    Options o;
+    EXPECT_EQ(checkDirectories(o, m_root.string()), "");
+    EXPECT_EQ(std::filesystem::path(o.assetsDir), m_root / "assets");
+}
+
+TEST_F(Directories, AMissingAssetsFolderIsRefused) {
+    Options o;
+    o.assetsDir = (m_root / "no-such-pack").string();
+    std::string error = checkDirectories(o, m_root.string());
+    EXPECT_NE(error.find("--assets"), std::string::npos) << error;
+}
+
+TEST_F(Directories, ADataFolderThatCannotBeMadeOrWrittenIsRefused) {
+    std::ofstream(m_root / "a-file") << "x";
+    Options o;
+    o.assetsDir = (m_root / "assets").string();
+    o.dataDir = (m_root / "a-file" / "data").string();  // below a plain file
+    std::string error = checkDirectories(o, m_root.string());
+    EXPECT_NE(error.find("--data"), std::string::npos) << error;
+
+    o.dataDir = "/proc/corvana-data";  // even root cannot write there
+    error = checkDirectories(o, m_root.string());
+    EXPECT_NE(error.find("--data"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace corvana::host
