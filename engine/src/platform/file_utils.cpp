@@ -115,9 +115,7 @@ void FileUtils::setWritableDir(const std::string& dir) {
 }
 
 std::string FileUtils::writablePath() const {
-    if (!m_writableDir.empty()) return m_writableDir;
-    static const std::string kDefault = defaultWritableDir();
-    return kDefault;
+    return m_writableDir.empty() ? defaultWritableDir() : m_writableDir;
 }
 
 bool FileUtils::write(const std::string& path, const Bytes& bytes) const {

@@ -21,8 +21,12 @@ std::string preferredLocale() {
 }  // namespace
 
 Language languageFromCode(const std::string& code) {
-    if (code.starts_with("zh")) return Language::Chinese;
-    if (code.starts_with("en")) return Language::English;
+    // Language subtags are case-insensitive: "ZH-Hans" is as Chinese as "zh_CN".
+    const auto startsWith = [&code](const char* prefix) {
+        return code.size() >= 2 && SDL_strncasecmp(code.c_str(), prefix, 2) == 0;
+    };
+    if (startsWith("zh")) return Language::Chinese;
+    if (startsWith("en")) return Language::English;
     return Language::Other;
 }
 

@@ -79,6 +79,15 @@ bool hasOwnSchema(sqlite3* db) {
     return columns == "key TEXT 0 1;value INTEGER 1 0;";
 }
 
+// Journal, durability and the table, on a file that passed the checks.
+bool configure(sqlite3* db) {
+    return queryText(db, "PRAGMA journal_mode=WAL") == "wal" &&
+           exec(db, "PRAGMA synchronous=FULL") &&
+           exec(
+               db,
+               "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+}
+
 }  // namespace
 
 SettingsStore& SettingsStore::instance() {
@@ -105,24 +114,27 @@ bool SettingsStore::open(const std::string& path) {
 }
 
 bool SettingsStore::openAt(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+    const bool opened =
+        sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
             SQLITE_OK &&
-        sqlite3_db_readonly(m_db, "main") == 0) {
+        sqlite3_db_readonly(m_db, "main") == 0;
+    if (opened) {
+        // Until the file is known to be ours, closing must not delete its write-ahead log:
+        // a bad store is moved aside whole.
+        int keepWal = 1;
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-        const bool usable =
-            passesQuickCheck(m_db) && hasOwnSchema(m_db) &&
-            queryText(m_db, "PRAGMA journal_mode=WAL") == "wal" &&
-            exec(m_db, "PRAGMA synchronous=FULL") &&
-            exec(m_db,
-                 "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT "
-                 "NULL)") &&
+        if (passesQuickCheck(m_db) && hasOwnSchema(m_db) && configure(m_db) &&
             sqlite3_prepare_v3(m_db, "SELECT value FROM settings WHERE key = ?1", -1,
                                SQLITE_PREPARE_PERSISTENT, &m_select, nullptr) == SQLITE_OK &&
             sqlite3_prepare_v3(m_db,
                                "INSERT INTO settings(key, value) VALUES(?1, ?2) "
                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                               -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) == SQLITE_OK;
-        if (usable) return true;
+                               -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) == SQLITE_OK) {
+            keepWal = 0;
+            sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
+            return true;
+        }
     }
     finalizeStatements();
     sqlite3_close(m_db);

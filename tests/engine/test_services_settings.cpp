@@ -1,0 +1,232 @@
+// The settings store: values survive reopening and a killed writer, odd keys are stored
+// literally, and an unusable file is moved aside for a fresh store.
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/storage/settings_store.h"
+#include "services_support.h"
+
+using engine::SettingsStore;
+using services_test::LogCapture;
+using services_test::TempDir;
+
+namespace {
+
+// Runs `sql` on a plain connection and answers the first column of the first row.
+std::string rawQuery(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0)) {
+            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+TEST(SettingsStore, ValuesSurviveClosingAndReopening) {
+    TempDir dir;
+    const std::string path = dir / "nested/settings.sqlite";
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(store.getInt("star_classic123", 7), 7);
+        EXPECT_FALSE(store.hasKey("star_classic123"));
+        store.setInt("star_classic123", 3);
+        store.setInt("score_vs_left11", -42);
+        store.setBool("unlocked_mm11", true);
+        store.setBool("firsttimev1.0", false);
+        // Pending writes are visible on the same connection before any flush.
+        EXPECT_EQ(store.getInt("star_classic123"), 3);
+        EXPECT_TRUE(store.flush());
+        store.setInt("theme_r", 233);  // left pending: close must commit it
+    }
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("star_classic123"), 3);
+    EXPECT_EQ(store.getInt("score_vs_left11"), -42);
+    EXPECT_TRUE(store.getBool("unlocked_mm11"));
+    EXPECT_TRUE(store.hasKey("firsttimev1.0"));
+    EXPECT_FALSE(store.getBool("firsttimev1.0", true));
+    EXPECT_EQ(store.getInt("theme_r"), 233);
+    EXPECT_TRUE(store.getBool("missing", true));
+    store.close();
+    EXPECT_EQ(rawQuery(path, "PRAGMA journal_mode"), "wal");
+}
+
+TEST(SettingsStore, KeysWithQuotesAndSqlAreStoredLiterally) {
+    TempDir dir;
+    const std::string path = dir / "settings.sqlite";
+    const std::vector<std::string> keys = {
+        "it's",        "\"quoted\"",  "x'); DROP TABLE settings; --", "' OR '1'='1",
+        "%s%n%d",      "line\nbreak", std::string("nul\0inside", 10), "",
+        "日本語のキー"};
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        for (std::size_t i = 0; i < keys.size(); ++i) store.setInt(keys[i], static_cast<int>(i));
+        ASSERT_TRUE(store.flush());
+    }
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(store.getInt(keys[i], -1), static_cast<int>(i)) << i;
+    }
+    EXPECT_FALSE(store.hasKey("nul"));
+    EXPECT_FALSE(store.hasKey("x"));
+    store.close();
+    EXPECT_EQ(rawQuery(path, "SELECT count(*) FROM settings"), std::to_string(keys.size()));
+    EXPECT_EQ(rawQuery(path, "SELECT value FROM settings WHERE key = 'it''s'"), "0");
+}
+
+// The child writes and flushes in rounds, telling the parent each flushed round, and keeps
+// writing unflushed; the parent kills it at an arbitrary moment.
+TEST(SettingsStore, FlushedWritesSurviveSigkill) {
+    TempDir dir;
+    const std::string path = dir / "settings.sqlite";
+    constexpr int kKeysPerRound = 5;
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        SettingsStore store;
+        if (!store.open(path)) _exit(2);
+        for (int round = 0; round < 100000; ++round) {
+            for (int k = 0; k < kKeysPerRound; ++k) {
+                store.setInt("round" + std::to_string(round) + "key" + std::to_string(k),
+                             round * 10 + k);
+            }
+            store.setInt("last", round);
+            if (round % 2 == 0) {
+                if (!store.flush()) _exit(3);
+                if (write(pipeEnds[1], &round, sizeof round) != sizeof round) _exit(4);
+            }
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    int lastFlushed = -1;
+    for (int reports = 0; reports < 40; ++reports) {
+        int round = 0;
+        ASSERT_EQ(read(pipeEnds[0], &round, sizeof round), static_cast<ssize_t>(sizeof round));
+        lastFlushed = round;
+    }
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(pipeEnds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
+
+    LogCapture logs;
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
+    EXPECT_GE(store.getInt("last", -1), lastFlushed);
+    for (int round = 0; round <= lastFlushed; ++round) {
+        for (int k = 0; k < kKeysPerRound; ++k) {
+            const std::string key = "round" + std::to_string(round) + "key" + std::to_string(k);
+            ASSERT_EQ(store.getInt(key, -1), round * 10 + k) << key;
+        }
+    }
+    store.close();
+    EXPECT_EQ(rawQuery(path, "PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(dir.entriesStartingWith("settings.sqlite.corrupt-").empty());
+}
+
+void makeDatabase(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_close(db);
+}
+
+// Many rows with long keys, so the file spans many pages; then cut in half.
+void makeTruncatedDatabase(const std::string& path) {
+    std::string sql = "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL); BEGIN;";
+    for (int i = 0; i < 2000; ++i) {
+        sql += "INSERT INTO settings VALUES('" + std::string(60, 'k') + std::to_string(i) + "', " +
+               std::to_string(i) + ");";
+    }
+    makeDatabase(path, sql + "COMMIT;");
+    const auto size = std::filesystem::file_size(path);
+    std::filesystem::resize_file(path, size / 2);
+}
+
+struct UnusableCase {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+std::string caseName(const ::testing::TestParamInfo<UnusableCase>& param) {
+    return param.param.name;
+}
+
+class SettingsStoreUnusable : public ::testing::TestWithParam<UnusableCase> {};
+
+TEST_P(SettingsStoreUnusable, IsMovedAsideAndAFreshStoreWorks) {
+    TempDir dir;
+    const std::string path = dir / "settings.sqlite";
+    GetParam().make(path);
+    services_test::writeFile(path + "-wal", "stale wal");
+    const std::string original = services_test::readFile(path);
+
+    LogCapture logs;
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(logs.lines().size(), 1u);
+    EXPECT_FALSE(store.hasKey("anything"));
+    store.setInt("fresh", 5);
+    ASSERT_TRUE(store.flush());
+    store.close();
+
+    // The old file and its write-ahead log (and any shared-memory index) under the corrupt name.
+    std::vector<std::string> aside = dir.entriesStartingWith("settings.sqlite.corrupt-");
+    std::sort(aside.begin(), aside.end());
+    ASSERT_TRUE(aside.size() == 2 || aside.size() == 3);
+    EXPECT_EQ(services_test::readFile(dir / aside[0]), original);
+    if (aside.size() == 3) {
+        EXPECT_EQ(aside[1], aside[0] + "-shm");
+    }
+    EXPECT_EQ(aside.back(), aside[0] + "-wal");
+    EXPECT_EQ(services_test::readFile(dir / aside.back()), "stale wal");
+
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("fresh"), 5);
+    EXPECT_EQ(logs.lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsStoreUnusable,
+    ::testing::Values(UnusableCase{"Garbage",
+                                   [](const std::string& path) {
+                                       services_test::writeFile(
+                                           path, std::string(5000, '\x5a') + "not sql");
+                                   }},
+                      UnusableCase{"Truncated", makeTruncatedDatabase},
+                      UnusableCase{"ForeignSchema",
+                                   [](const std::string& path) {
+                                       makeDatabase(path,
+                                                    "CREATE TABLE scores(name TEXT, points REAL);"
+                                                    "INSERT INTO scores VALUES('a', 1.5);");
+                                   }},
+                      UnusableCase{"ForeignSettingsColumns",
+                                   [](const std::string& path) {
+                                       makeDatabase(
+                                           path,
+                                           "CREATE TABLE settings(key TEXT, value TEXT);"
+                                           "INSERT INTO settings VALUES('theme_r', 'red');");
+                                   }}),
+    caseName);
+
+}  // namespace
