@@ -302,7 +302,8 @@ void Director::reset() {
     m_pending.reset();
     std::vector<RefPtr<Scene>> stack;
     stack.swap(m_stack);
-    for (auto& scene : stack) retire(*scene, true);
+    // Top first: the running scene leaves, then the ones it covered.
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) retire(**it, true);
     stack.clear();
     m_touchDispatcher.removeAllDelegates();
     m_scheduler.unscheduleAll();

@@ -1,0 +1,297 @@
+// The director: the frame order, scene changes and their hooks, transitions, the back key,
+// the events log and the letterbox.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/testing/harness.h"
+#include "journal_node.h"
+
+using engine::Director;
+using engine::Layer;
+using engine::Scene;
+using engine::Vec2;
+using engine::testing::Harness;
+using engine::testing::JournalNode;
+
+namespace {
+
+using Journal = JournalNode::Journal;
+
+Scene* journalScene(const std::string& name, Journal& journal) {
+    Scene* scene = Scene::create();
+    scene->addChild(JournalNode::create(name, &journal));
+    return scene;
+}
+
+class TestTransition : public engine::TransitionScene {
+  public:
+    static TestTransition* create(float duration, Scene* scene) {
+        return engine::createAutoreleased<TestTransition>(duration, scene);
+    }
+    using TransitionScene::init;
+};
+
+class ClaimingLayer : public Layer {
+  public:
+    std::function<void()> onBegan;
+    bool onTouchBegan(engine::Touch*) override {
+        onBegan();
+        return true;
+    }
+};
+
+class Countdown : public engine::Ref {
+  public:
+    explicit Countdown(Journal* journal) : m_journal(journal) {}
+    ~Countdown() override { m_journal->push_back("drain"); }
+
+  private:
+    Journal* m_journal;
+};
+
+TEST(Director, OneFrameRunsInputTimersActionsSceneChangeDrawingThenDrain) {
+    Journal journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Director& director = Director::instance();
+    auto* layer = engine::createAutoreleased<ClaimingLayer>();
+    layer->onBegan = [&] { journal.push_back("input"); };
+    layer->setTouchEnabled(true);
+    Scene* first = Scene::create();
+    first->addChild(layer);
+    director.runWithScene(first);
+    Scene* second = journalScene("second", journal);
+    engine::RefPtr<Scene> keepSecond(second);
+    harness.frame();
+    journal.clear();
+
+    first->scheduleOnce(
+        "timer",
+        [&] {
+            journal.push_back("timer");
+            director.replaceScene(second);
+            (new Countdown(&journal))->autorelease();
+        },
+        0);
+    first->runAction(engine::CallFunc::create([&] { journal.push_back("action"); }));
+    director.queueTouch(engine::TouchPhase::Began, 0, {10, 10});
+    harness.frame();
+    EXPECT_EQ(journal, (Journal{"input", "timer", "action", "enter second", "finished second",
+                                "draw second", "drain"}));
+}
+
+TEST(Director, RunWithSceneStartsAtOnce) {
+    Journal journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Scene* scene = journalScene("a", journal);
+    Director::instance().runWithScene(scene);
+    EXPECT_EQ(Director::instance().runningScene(), scene);
+    EXPECT_EQ(journal, (Journal{"enter a", "finished a"}));
+}
+
+TEST(Director, TheLastReplaceOfAFrameWins) {
+    Journal journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Director& director = Director::instance();
+    director.runWithScene(journalScene("a", journal));
+    Scene* b = journalScene("b", journal);
+    Scene* c = journalScene("c", journal);
+    director.replaceScene(b);
+    director.replaceScene(c);
+    EXPECT_EQ(director.pendingScene(), c);
+    EXPECT_EQ(director.runningScene()->children().size(), 1u);  // nothing changes mid-frame
+    journal.clear();
+    harness.frame();
+    EXPECT_EQ(director.runningScene(), c);
+    EXPECT_EQ(journal, (Journal{"exit a", "cleanup a", "enter c", "finished c", "draw c"}));
+    EXPECT_EQ(director.sceneStackDepth(), 1u);
+}
+
+TEST(Director, PushKeepsTheCoveredSceneAndPopReentersIt) {
+    Journal journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Director& director = Director::instance();
+    Scene* a = journalScene("a", journal);
+    director.runWithScene(a);
+    int ticks = 0;
+    a->schedule("tick", [&](float) { ++ticks; });
+    director.pushScene(journalScene("b", journal));
+    journal.clear();
+    harness.frame();
+    EXPECT_EQ(journal, (Journal{"exit a", "enter b", "finished b", "draw b"}));
+    EXPECT_EQ(director.sceneStackDepth(), 2u);
+    harness.frames(3);
+    const int ticksWhileCovered = ticks;
+    harness.frames(3);
+    EXPECT_EQ(ticks, ticksWhileCovered);  // covered: paused, not cleaned up
+    director.popScene();
+    journal.clear();
+    harness.frame();
+    EXPECT_EQ(journal, (Journal{"exit b", "cleanup b", "enter a", "finished a", "draw a"}));
+    EXPECT_EQ(director.runningScene(), a);
+    harness.frame();
+    EXPECT_GT(ticks, ticksWhileCovered);
+    director.popScene();  // nothing beneath: ignored
+    harness.frame();
+    EXPECT_EQ(director.runningScene(), a);
+}
+
+TEST(Director, TransitionEntersTheNewSceneAtItsStartAndHandsOverAtItsEnd) {
+    Journal journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Director& director = Director::instance();
+    director.runWithScene(journalScene("a", journal));
+    Scene* b = journalScene("b", journal);
+    TestTransition* transition = TestTransition::create(0.5f, b);
+    director.replaceScene(transition);
+    journal.clear();
+    harness.frame();
+    EXPECT_EQ(director.runningScene(), transition);
+    EXPECT_EQ(journal, (Journal{"enter b", "draw b"}));  // the base draws the incoming scene
+    journal.clear();
+    harness.advance(0.6f);
+    EXPECT_EQ(director.runningScene(), b);
+    EXPECT_EQ(director.sceneStackDepth(), 1u);
+    std::erase(journal, "draw b");
+    EXPECT_EQ(journal, (Journal{"exit a", "cleanup a", "finished b"}));
+    EXPECT_TRUE(b->isRunning());
+}
+
+TEST(Director, PushedTransitionLeavesTheCoveredSceneForPop) {
+    Journal journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Director& director = Director::instance();
+    Scene* a = journalScene("a", journal);
+    director.runWithScene(a);
+    director.pushScene(TestTransition::create(0.1f, journalScene("b", journal)));
+    harness.advance(0.2f);
+    EXPECT_EQ(director.sceneStackDepth(), 2u);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "cleanup a"), 0);
+    director.popScene();
+    journal.clear();
+    harness.frame();
+    EXPECT_EQ(director.runningScene(), a);
+    EXPECT_EQ(journal, (Journal{"exit b", "cleanup b", "enter a", "finished a", "draw a"}));
+}
+
+TEST(Director, ReplacingARunningTransitionRetiresEverythingItShows) {
+    Journal journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Director& director = Director::instance();
+    director.runWithScene(journalScene("a", journal));
+    director.replaceScene(TestTransition::create(1, journalScene("b", journal)));
+    harness.frame();
+    director.replaceScene(journalScene("c", journal));
+    journal.clear();
+    harness.frame();
+    std::sort(journal.begin(), journal.end() - 3);
+    EXPECT_EQ(journal, (Journal{"cleanup a", "cleanup b", "exit a", "exit b", "enter c",
+                                "finished c", "draw c"}));
+}
+
+class BackLayer : public Layer {
+  public:
+    int backKeys = 0;
+    void onBackKey() override { ++backKeys; }
+};
+
+TEST(Director, BackKeyReachesTheRunningScenesLayersThatAskedForIt) {
+    Harness harness;
+    Scene* scene = Scene::create();
+    auto* outer = engine::createAutoreleased<BackLayer>();
+    auto* inner = engine::createAutoreleased<BackLayer>();
+    auto* deaf = engine::createAutoreleased<BackLayer>();
+    outer->setBackKeyEnabled(true);
+    inner->setBackKeyEnabled(true);
+    outer->addChild(inner);
+    scene->addChild(outer);
+    scene->addChild(deaf);
+    Director::instance().runWithScene(scene);
+    harness.backKey();
+    EXPECT_EQ(outer->backKeys, 1);
+    EXPECT_EQ(inner->backKeys, 1);
+    EXPECT_EQ(deaf->backKeys, 0);
+}
+
+TEST(Director, EventsLogNamesTheMainLayerOfEachNewScreen) {
+    Harness harness;
+    const std::string path = ::testing::TempDir() + "corvana_director_events.jsonl";
+    ASSERT_TRUE(engine::EventLog::instance().open(path));
+    Director& director = Director::instance();
+    Scene* plain = Scene::create();
+    director.runWithScene(plain);
+    Scene* withLayer = Scene::create();
+    withLayer->addChild(engine::Node::create());
+    withLayer->addChild(engine::LayerColor::create({0, 0, 0, 255}));
+    director.replaceScene(TestTransition::create(0.1f, withLayer));
+    harness.advance(0.3f);
+    engine::EventLog::instance().close();
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::remove(path.c_str());
+    ASSERT_EQ(lines.size(), 2u);  // the transition itself is not a screen
+    EXPECT_NE(lines[0].find("\"type\":\"scene\",\"class\":\"Scene\""), std::string::npos);
+    EXPECT_NE(lines[1].find("\"type\":\"scene\",\"class\":\"LayerColor\""), std::string::npos);
+}
+
+struct LetterboxCase {
+    engine::Size frame;
+    Vec2 pixel;
+    Vec2 design;
+};
+
+class Letterbox : public ::testing::TestWithParam<LetterboxCase> {};
+
+TEST_P(Letterbox, SurfacePixelsMapToDesignPointsAndBack) {
+    const LetterboxCase c = GetParam();
+    Harness harness;
+    Director& director = Director::instance();
+    director.setFrameSize(c.frame);
+    const Vec2 design = director.surfaceToDesign(c.pixel);
+    EXPECT_NEAR(design.x, c.design.x, 1e-3);
+    EXPECT_NEAR(design.y, c.design.y, 1e-3);
+    const Vec2 back = director.designToSurface(design);
+    EXPECT_NEAR(back.x, c.pixel.x, 1e-3);
+    EXPECT_NEAR(back.y, c.pixel.y, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, Letterbox,
+    ::testing::Values(LetterboxCase{{800, 480}, {0, 0}, {0, 480}},
+                      LetterboxCase{{800, 480}, {800, 480}, {800, 0}},
+                      // 1280 x 720 shows 1200 x 720 with 40-pixel bars left and right.
+                      LetterboxCase{{1280, 720}, {40, 720}, {0, 0}},
+                      LetterboxCase{{1280, 720}, {640, 360}, {400, 240}},
+                      // 800 x 800: bars above and below.
+                      LetterboxCase{{800, 800}, {400, 160}, {400, 480}}));
+
+TEST(Director, ResetTearsEverythingDown) {
+    Journal journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Director& director = Director::instance();
+    director.runWithScene(journalScene("a", journal));
+    director.pushScene(journalScene("b", journal));
+    harness.frame();
+    director.runningScene()->schedule("t", [](float) {});
+    director.pause();
+    journal.clear();
+    director.reset();
+    EXPECT_EQ(director.runningScene(), nullptr);
+    EXPECT_FALSE(director.isPaused());
+    EXPECT_EQ(journal, (Journal{"exit b", "cleanup b", "cleanup a"}));
+    EXPECT_EQ(engine::AutoreleasePool::instance().size(), 0u);
+}
+
+TEST(Director, PurgeRunsTheRegisteredHooks) {
+    Harness harness;
+    // Hooks stay registered for the process: count in a static.
+    static int purged = 0;
+    Director::instance().addPurgeHook([] { ++purged; });
+    const int before = purged;
+    Director::instance().purgeCachedData();
+    EXPECT_EQ(purged, before + 1);
+}
+
+}  // namespace

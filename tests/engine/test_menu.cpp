@@ -1,0 +1,185 @@
+// Menus: which touches a menu claims, selection following the finger, activation, and the
+// picture, label and toggle items.
+#include <gtest/gtest.h>
+
+#include "engine/testing/harness.h"
+
+using engine::Director;
+using engine::Menu;
+using engine::MenuItem;
+using engine::MenuItemSprite;
+using engine::Node;
+using engine::Vec2;
+using engine::testing::Harness;
+
+namespace {
+
+Node* image(float width, float height) {
+    Node* node = Node::create();
+    node->setContentSize({width, height});
+    return node;
+}
+
+class CountingLayer : public engine::Layer {
+  public:
+    int began = 0;
+    bool onTouchBegan(engine::Touch*) override {
+        ++began;
+        return true;
+    }
+};
+
+class MenuTest : public ::testing::Test {
+  protected:
+    MenuTest() {
+        engine::Scene* scene = engine::Scene::create();
+        m_under = engine::createAutoreleased<CountingLayer>();
+        m_under->setTouchEnabled(true);
+        scene->addChild(m_under);
+        m_item = MenuItemSprite::create(image(50, 50), image(50, 50), image(50, 50),
+                                        [this](MenuItem*) { ++m_activations; });
+        m_item->setPosition(100, 100);  // covers 75..125
+        m_menu = Menu::create({m_item});
+        scene->addChild(m_menu);
+        Director::instance().runWithScene(scene);
+    }
+    Harness m_harness;
+    CountingLayer* m_under = nullptr;
+    MenuItemSprite* m_item = nullptr;
+    Menu* m_menu = nullptr;
+    int m_activations = 0;
+};
+
+TEST_F(MenuTest, TapOnAnItemActivatesItAndHidesTheTouchFromTheGame) {
+    m_harness.tap({100, 100});
+    EXPECT_EQ(m_activations, 1);
+    EXPECT_EQ(m_under->began, 0);
+    EXPECT_FALSE(m_item->isSelected());
+}
+
+TEST_F(MenuTest, SelectionFollowsTheFingerAndLiftingOffActivatesNothing) {
+    m_harness.touchDown(0, {100, 100});
+    EXPECT_TRUE(m_item->isSelected());
+    EXPECT_TRUE(m_item->selectedImage()->isVisible());
+    EXPECT_FALSE(m_item->normalImage()->isVisible());
+    m_harness.touchMove(0, {300, 300});
+    EXPECT_FALSE(m_item->isSelected());
+    EXPECT_TRUE(m_item->normalImage()->isVisible());
+    m_harness.touchMove(0, {110, 90});
+    EXPECT_TRUE(m_item->isSelected());
+    m_harness.touchMove(0, {300, 300});
+    m_harness.touchUp(0, {300, 300});
+    EXPECT_EQ(m_activations, 0);
+    m_harness.touchDown(0, {100, 100});
+    m_harness.touchMove(0, {120, 120});
+    m_harness.touchUp(0, {120, 120});  // moved, but lifted on the item
+    EXPECT_EQ(m_activations, 1);
+}
+
+TEST_F(MenuTest, CancelUnselectsWithoutActivating) {
+    m_harness.touchDown(0, {100, 100});
+    m_harness.touchCancel(0);
+    EXPECT_FALSE(m_item->isSelected());
+    EXPECT_EQ(m_activations, 0);
+}
+
+struct UnclaimedCase {
+    const char* name;
+    std::function<void(MenuItemSprite& item, Menu& menu)> arrange;
+};
+
+class MenuDeclines : public MenuTest, public ::testing::WithParamInterface<UnclaimedCase> {};
+
+TEST_P(MenuDeclines, LeavesTheTouchToTheGame) {
+    GetParam().arrange(*m_item, *m_menu);
+    m_harness.tap({100, 100});
+    EXPECT_EQ(m_activations, 0) << GetParam().name;
+    EXPECT_EQ(m_under->began, 1) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuDeclines,
+    ::testing::Values(
+        UnclaimedCase{"DisabledItem", [](MenuItemSprite& item, Menu&) { item.setEnabled(false); }},
+        UnclaimedCase{"HiddenItem", [](MenuItemSprite& item, Menu&) { item.setVisible(false); }},
+        UnclaimedCase{"HiddenMenu", [](MenuItemSprite&, Menu& menu) { menu.setVisible(false); }},
+        UnclaimedCase{"HiddenAncestor",
+                      [](MenuItemSprite&, Menu& menu) { menu.parent()->setVisible(false); }},
+        UnclaimedCase{"DisabledMenu", [](MenuItemSprite&, Menu& menu) { menu.setEnabled(false); }},
+        UnclaimedCase{"ElsewhereOnScreen",
+                      [](MenuItemSprite& item, Menu&) { item.setPosition(400, 400); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(MenuItemSprite, ShowsOneImagePerStateAndPassesTintOn) {
+    Harness harness;
+    Node* normal = image(40, 30);
+    Node* selected = image(10, 10);
+    Node* disabled = image(10, 10);
+    MenuItemSprite* item = MenuItemSprite::create(normal, selected, disabled);
+    EXPECT_EQ(item->contentSize(), engine::Size(40, 30));
+    auto shown = [&] {
+        return std::vector<bool>{normal->isVisible(), selected->isVisible(), disabled->isVisible()};
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+    item->selected();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+    item->unselected();
+    item->setEnabled(false);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
+    std::string json;
+    item->appendDumpFields(json);
+    EXPECT_EQ(json, ",\"enabled\":false");
+    item->setColor({10, 20, 30});
+    item->setOpacity(40);
+    EXPECT_EQ(selected->color(), (engine::Color3B{10, 20, 30}));
+    EXPECT_EQ(disabled->opacity(), 40);
+
+    // Without the optional images the normal one stands in.
+    Node* only = image(5, 5);
+    MenuItemSprite* plain = MenuItemSprite::create(only, nullptr);
+    plain->selected();
+    plain->setEnabled(false);
+    EXPECT_TRUE(only->isVisible());
+    EXPECT_EQ(MenuItemSprite::create(nullptr, nullptr), nullptr);
+}
+
+TEST(MenuItemToggle, ActivationShowsTheNextItemBeforeCallingBack) {
+    Harness harness;
+    MenuItem* on = MenuItemSprite::create(image(20, 20), nullptr);
+    MenuItem* off = MenuItemSprite::create(image(30, 30), nullptr);
+    std::vector<int> seen;
+    auto* toggle = engine::MenuItemToggle::create(
+        [&](MenuItem* sender) {
+            seen.push_back(static_cast<engine::MenuItemToggle*>(sender)->selectedIndex());
+        },
+        {on, off});
+    EXPECT_EQ(toggle->selectedItem(), on);
+    toggle->activate();
+    toggle->activate();
+    EXPECT_EQ(seen, (std::vector<int>{1, 0}));
+    toggle->setSelectedIndex(1);
+    EXPECT_EQ(toggle->contentSize(), engine::Size(30, 30));
+    EXPECT_EQ(toggle->children().size(), 1u);
+    EXPECT_EQ(toggle->children().front(), off);
+    toggle->setEnabled(false);
+    toggle->activate();
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(on->isEnabled());
+}
+
+TEST(Menu, AlignsItemsInARowOrColumnAboutItsOrigin) {
+    Harness harness;
+    MenuItem* a = MenuItemSprite::create(image(40, 10), nullptr);
+    MenuItem* b = MenuItemSprite::create(image(20, 30), nullptr);
+    Menu* menu = Menu::create({a, b});
+    menu->alignItemsHorizontally(10);
+    EXPECT_EQ(a->position(), Vec2(-15, 0));
+    EXPECT_EQ(b->position(), Vec2(25, 0));
+    menu->alignItemsVertically(0);
+    EXPECT_EQ(a->position(), Vec2(0, 15));
+    EXPECT_EQ(b->position(), Vec2(0, -5));
+    menu->addChild(Node::create());  // not an item: refused
+    EXPECT_EQ(menu->children().size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The scene graph: tree hooks, draw order, transforms, autorelease, notifications.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/testing/harness.h"
+#include "journal_node.h"
+
+using engine::Director;
+using engine::Node;
+using engine::Rect;
+using engine::Scene;
+using engine::Vec2;
+using engine::testing::Harness;
+
+namespace {
+
+using Probe = engine::testing::JournalNode;
+
+void expectRect(const Rect& r, float x, float y, float w, float h) {
+    EXPECT_NEAR(r.origin.x, x, 1e-3);
+    EXPECT_NEAR(r.origin.y, y, 1e-3);
+    EXPECT_NEAR(r.size.width, w, 1e-3);
+    EXPECT_NEAR(r.size.height, h, 1e-3);
+}
+
+TEST(Node, DrawsByZThenOrderOfAdditionNegativeZBeforeItself) {
+    std::vector<std::string> journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Scene* scene = Scene::create();
+    Probe* parent = Probe::create("parent", &journal);
+    scene->addChild(parent);
+    parent->addChild(Probe::create("a+1", &journal), 1);
+    parent->addChild(Probe::create("b0", &journal), 0);
+    parent->addChild(Probe::create("c-1", &journal), -1);
+    parent->addChild(Probe::create("d0", &journal), 0);
+    Probe* hidden = Probe::create("hidden", &journal);
+    hidden->addChild(Probe::create("under-hidden", &journal));
+    hidden->setVisible(false);
+    parent->addChild(hidden, 5);
+    Probe* moved = Probe::create("moved", &journal);
+    parent->addChild(moved, 2);
+    parent->reorderChild(moved, -2);
+    Director::instance().runWithScene(scene);
+    journal.clear();
+    harness.frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"draw moved", "draw c-1", "draw parent", "draw b0",
+                                                 "draw d0", "draw a+1"}));
+}
+
+TEST(Node, HooksRunOnTheNodeThenItsChildren) {
+    std::vector<std::string> journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    Probe* parent = Probe::create("parent", &journal);
+    parent->addChild(Probe::create("child", &journal));
+    scene->addChild(parent);  // joins a running tree: entered at once
+    parent->removeFromParent(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter parent", "enter child", "finished parent",
+                                                 "finished child", "exit parent", "exit child",
+                                                 "cleanup parent", "cleanup child"}));
+    EXPECT_FALSE(parent->isRunning());
+}
+
+TEST(Node, GetChildByTagAnswersTheFirstDirectChild) {
+    Harness harness;
+    Node* root = Node::create();
+    Node* first = Node::create();
+    Node* second = Node::create();
+    Node* grandchild = Node::create();
+    root->addChild(first, 0, 7);
+    root->addChild(second, 0, 7);
+    second->addChild(grandchild, 0, 9);
+    EXPECT_EQ(root->getChildByTag(7), first);
+    EXPECT_EQ(root->getChildByTag(9), nullptr);
+    root->removeChildByTag(7);
+    EXPECT_EQ(root->getChildByTag(7), second);
+    root->addChild(second);  // already has a parent: refused, not re-parented twice
+    EXPECT_EQ(root->children().size(), 1u);
+}
+
+TEST(Node, BoundingBoxFollowsAnchorScaleAndClockwiseRotation) {
+    Harness harness;
+    Node* node = Node::create();
+    node->setContentSize({100, 50});
+    node->setAnchorPoint({0.5f, 0.5f});
+    node->setPosition(200, 100);
+    expectRect(node->boundingBox(), 150, 75, 100, 50);
+    node->setScaleX(2);
+    expectRect(node->boundingBox(), 100, 75, 200, 50);
+    node->setScale(1);
+    node->setRotation(90);
+    expectRect(node->boundingBox(), 175, 50, 50, 100);
+    // Clockwise on screen: the right edge's midpoint swings down.
+    const Vec2 right = node->convertToWorldSpace({100, 25});
+    EXPECT_NEAR(right.x, 200, 1e-3);
+    EXPECT_NEAR(right.y, 50, 1e-3);
+    const Vec2 back = node->convertToNodeSpace(right);
+    EXPECT_NEAR(back.x, 100, 1e-3);
+    EXPECT_NEAR(back.y, 25, 1e-3);
+}
+
+TEST(Node, WorldBoxComposesParentsAndLayersPlaceTheirCorner) {
+    Harness harness;
+    engine::Layer* layer = engine::Layer::create();
+    EXPECT_EQ(layer->contentSize(), engine::Size(800, 480));
+    layer->setPosition(10, 20);
+    Node* child = Node::create();
+    child->setContentSize({10, 10});
+    child->setPosition(5, 5);
+    layer->addChild(child);
+    expectRect(layer->boundingBox(), 10, 20, 800, 480);
+    expectRect(child->worldBoundingBox(), 15, 25, 10, 10);
+    // A layer still scales about its centre.
+    layer->setScale(0.5f);
+    expectRect(layer->boundingBox(), 210, 140, 400, 240);
+}
+
+TEST(Autorelease, AnObjectNobodyRetainedIsGoneAfterTheFrame) {
+    Harness harness;
+    Director::instance().runWithScene(Scene::create());
+    std::vector<std::string> journal;
+    int destroyed = 0;
+    Probe* loose = Probe::create("loose", &journal);
+    loose->countDestructionIn(&destroyed);
+    Probe* kept = Probe::create("kept", &journal);
+    kept->countDestructionIn(&destroyed);
+    Director::instance().runningScene()->addChild(kept);
+    EXPECT_EQ(destroyed, 0);
+    harness.frame();
+    EXPECT_EQ(destroyed, 1);
+    kept->removeFromParent();
+    EXPECT_EQ(destroyed, 2);  // the parent held the last reference
+}
+
+TEST(NotificationCenter, DeliversToObserversRegisteredBeforeThePost) {
+    auto& center = engine::NotificationCenter::instance();
+    engine::RefPtr<Node> a(Node::create());
+    engine::RefPtr<Node> b(Node::create());
+    std::vector<std::string> calls;
+    center.addObserver(a.get(), "ping", [&] {
+        calls.push_back("a");
+        center.addObserver(a.get(), "ping", [&] { calls.push_back("late"); });
+        center.removeObserver(b.get(), "ping");
+    });
+    center.addObserver(b.get(), "ping", [&] { calls.push_back("b"); });
+    center.addObserver(b.get(), "other", [&] { calls.push_back("other"); });
+    center.post("ping");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
+    calls.clear();
+    b.reset();  // a dying observer is forgotten
+    engine::AutoreleasePool::instance().drain();
+    center.post("other");
+    EXPECT_TRUE(calls.empty());
+    center.removeAllObservers(a.get());
+    center.post("ping");
+    EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace
