@@ -1,0 +1,239 @@
+#include "Image.h"
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace corvana::pack {
+
+Image Image::crop(int x, int y, int w, int h) const {
+    Image out{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3)};
+    for (int row = 0; row < h; ++row) std::memcpy(out.at(0, row), at(x, y + row), w * 3u);
+    return out;
+}
+
+void Image::paste(const Image& part, int x, int y) {
+    const int x0 = std::max(0, x), x1 = std::min(width, x + part.width);
+    for (int row = std::max(0, y); row < std::min(height, y + part.height); ++row) {
+        if (x1 > x0) std::memcpy(at(x0, row), part.at(x0 - x, row - y), (x1 - x0) * 3u);
+    }
+}
+
+namespace {
+
+// libjpeg reports errors by calling error_exit; we jump back out instead of exiting. Warnings
+// (corrupt or truncated data) count as failures too: a half photo is no photo.
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    int warnings = 0;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+void onJpegError(j_common_ptr info) {
+    auto* err = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void onJpegMessage(j_common_ptr info, int level) {
+    auto* err = reinterpret_cast<JpegError*>(info->err);
+    if (level < 0 && err->warnings++ == 0) (*info->err->format_message)(info, err->message);
+}
+
+// Kept apart from any C++ object with a destructor, since longjmp skips destructors.
+bool decodeJpegInto(const std::vector<std::uint8_t>& bytes, bool headerOnly, Image& out,
+                    std::string& error) {
+    jpeg_decompress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = onJpegError;
+    err.mgr.emit_message = onJpegMessage;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        error = err.message;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    out.width = static_cast<int>(info.image_width);
+    out.height = static_cast<int>(info.image_height);
+    if (!headerOnly) {
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+        out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = out.at(0, static_cast<int>(info.output_scanline));
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+    }
+    jpeg_destroy_decompress(&info);
+    if (err.warnings > 0) {
+        error = err.message;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool looksLikeJpeg(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(image.width);
+    info.image_height = static_cast<JDIMENSION>(image.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    for (int c = 0; c < 3; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+    info.dct_method = JDCT_ISLOW;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        // libjpeg's API takes non-const rows; it only reads them.
+        JSAMPROW row = const_cast<std::uint8_t*>(image.at(0, static_cast<int>(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    jpeg_destroy_compress(&info);
+    return out;
+}
+
+Image decodeJpeg(const std::vector<std::uint8_t>& bytes, std::string& error) {
+    Image out;
+    if (!looksLikeJpeg(bytes)) {
+        error = "not a JPEG";
+        return {};
+    }
+    if (!decodeJpegInto(bytes, false, out, error)) return {};
+    return out;
+}
+
+bool jpegSize(const std::vector<std::uint8_t>& bytes, int& width, int& height) {
+    Image header;
+    std::string error;
+    if (!looksLikeJpeg(bytes) || !decodeJpegInto(bytes, true, header, error)) return false;
+    width = header.width;
+    height = header.height;
+    return true;
+}
+
+Image fromSurface(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    Image out;
+    out.width = cairo_image_surface_get_width(surface);
+    out.height = cairo_image_surface_get_height(surface);
+    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < out.width; ++x) {
+            std::uint8_t* px = out.at(x, y);
+            px[0] = static_cast<std::uint8_t>(row[x] >> 16);
+            px[1] = static_cast<std::uint8_t>(row[x] >> 8);
+            px[2] = static_cast<std::uint8_t>(row[x]);
+        }
+    }
+    return out;
+}
+
+cairo_surface_t* toSurface(const Image& image) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* px = image.at(x, y);
+            row[x] = 0xFF000000u | (px[0] << 16) | (px[1] << 8) | px[2];
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+namespace {
+
+struct PngReader {
+    const std::vector<std::uint8_t>* bytes;
+    std::size_t offset = 0;
+};
+
+cairo_status_t readPngChunk(void* closure, unsigned char* data, unsigned int length) {
+    auto* reader = static_cast<PngReader*>(closure);
+    if (reader->offset + length > reader->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, reader->bytes->data() + reader->offset, length);
+    reader->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+Image decodePng(const std::vector<std::uint8_t>& bytes, std::string& error) {
+    PngReader reader{&bytes};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPngChunk, &reader);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        error = cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        return {};
+    }
+    // Transparent parts of a player's PNG are shown over white, not black.
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(flat);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    Image out = fromSurface(flat);
+    cairo_surface_destroy(flat);
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+bool writePng(const Image& image, const std::filesystem::path& path) {
+    cairo_surface_t* surface = toSurface(image);
+    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    if (!ok) return {};
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace corvana::pack

@@ -1,0 +1,305 @@
+#include "Pack.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <numeric>
+#include <system_error>
+#include <thread>
+
+#include "Plist.h"
+#include "Scramble.h"
+#include "media/media.h"
+
+namespace corvana::pack {
+
+namespace fs = std::filesystem;
+
+std::string photoName(int package, int level, int image) {
+    return "w" + std::to_string(package) + "l" + std::to_string(level) + "i" +
+           std::to_string(image) + ".jpg";
+}
+
+std::string patchName(int package, int level, int image, int patch) {
+    return "w" + std::to_string(package) + "l" + std::to_string(level) + "i" +
+           std::to_string(image) + "s" + std::to_string(patch) + ".jpg";
+}
+
+std::string plistName(int package) {
+    return "w" + std::to_string(package) + ".plist";
+}
+
+std::vector<int> allPackages() {
+    std::vector<int> packages(kPackages);
+    std::iota(packages.begin(), packages.end(), 1);
+    return packages;
+}
+
+bool writeScrambled(const fs::path& dir, const std::string& name, std::vector<std::uint8_t> plain) {
+    scrambleBytes(plain.data(), plain.size(), scrambleKeyFor(name));
+    return writeFile(dir / name, plain);
+}
+
+std::vector<std::uint8_t> readUnscrambled(const fs::path& dir, const std::string& name, bool& ok) {
+    std::vector<std::uint8_t> bytes = readFile(dir / name, ok);
+    scrambleBytes(bytes.data(), bytes.size(), scrambleKeyFor(name));
+    return bytes;
+}
+
+bool scrambleFile(const fs::path& in, const fs::path& out, const std::string& name,
+                  std::string& error) {
+    bool ok = false;
+    std::vector<std::uint8_t> bytes = readFile(in, ok);
+    if (!ok) {
+        error = "cannot read " + in.string();
+        return false;
+    }
+    scrambleBytes(bytes.data(), bytes.size(), scrambleKeyFor(name));
+    if (!writeFile(out, bytes)) {
+        error = "cannot write " + out.string();
+        return false;
+    }
+    return true;
+}
+
+bool writePhotoFiles(const fs::path& dir, int package, int level, int image, const Photo& photo,
+                     PatchCorners& corners, std::vector<std::string>& errors) {
+    bool ok = writeScrambled(dir, photoName(package, level, image),
+                             encodeJpeg(photo.image, kJpegQuality));
+    if (!ok) errors.push_back("cannot write " + (dir / photoName(package, level, image)).string());
+    for (int s = 1; s <= kPatches; ++s) {
+        const Difference& difference = photo.differences[static_cast<std::size_t>(s - 1)];
+        const std::string name = patchName(package, level, image, s);
+        if (!writeScrambled(dir, name, encodeJpeg(difference.patch, kJpegQuality))) {
+            errors.push_back("cannot write " + (dir / name).string());
+            ok = false;
+        }
+        corners[level - 1][image - 1][s - 1] = {difference.change.rect.x, difference.change.rect.y};
+    }
+    return ok;
+}
+
+bool writePackageData(const fs::path& dir, int package, const PatchCorners& corners) {
+    std::map<std::string, int> entries;
+    for (int l = 1; l <= kLevels; ++l) {
+        for (int i = 1; i <= kImages; ++i) {
+            for (int s = 1; s <= kPatches; ++s) {
+                const auto& corner = corners[l - 1][i - 1][s - 1];
+                entries[patchKey(l, i, s, 1)] = corner[0];
+                entries[patchKey(l, i, s, 2)] = corner[1];
+            }
+        }
+    }
+    const std::string text = writePlist(entries);
+    return writeFile(dir / plistName(package), std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+bool generatePackages(const fs::path& out, std::uint32_t seed, int jobs,
+                      const std::vector<int>& packages, std::vector<std::string>& errors) {
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (!fs::is_directory(out)) {
+        errors.push_back("cannot create " + out.string());
+        return false;
+    }
+    const int perPackage = kLevels * kImages;
+    const int total = static_cast<int>(packages.size()) * perPackage;
+    std::vector<PatchCorners> corners(packages.size());
+    std::atomic<int> next{0};
+    std::mutex errorsMutex;
+    // Every photo is seeded by its own numbers, so the thread that draws it does not matter.
+    auto work = [&] {
+        std::vector<std::string> local;
+        for (int task = next++; task < total; task = next++) {
+            const auto slot = static_cast<std::size_t>(task / perPackage);
+            const int package = packages[slot];
+            const int level = task % perPackage / kImages + 1;
+            const int image = task % kImages + 1;
+            Photo photo;
+            std::string error;
+            if (!makeScenePhoto(package, level, image, seed, photo, error)) {
+                local.push_back(error);
+                continue;
+            }
+            writePhotoFiles(out, package, level, image, photo, corners[slot], local);
+        }
+        const std::lock_guard lock(errorsMutex);
+        errors.insert(errors.end(), local.begin(), local.end());
+    };
+    std::vector<std::thread> threads;
+    for (int j = 1; j < std::max(1, jobs); ++j) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+    if (!errors.empty()) return false;
+    for (std::size_t slot = 0; slot < packages.size(); ++slot) {
+        if (!writePackageData(out, packages[slot], corners[slot])) {
+            errors.push_back("cannot write " + (out / plistName(packages[slot])).string());
+        }
+    }
+    return errors.empty();
+}
+
+bool generatePack(const fs::path& out, std::uint32_t seed, int jobs,
+                  std::vector<std::string>& errors) {
+    const bool photos = generatePackages(out, seed, jobs, allPackages(), errors);
+    const bool media = generateMedia(out, seed, jobs, errors);
+    return photos && media;
+}
+
+namespace {
+
+// The data file's x or y of a patch; -1 when the key is missing or not a number.
+int corner(const std::map<std::string, std::string>& entries, int level, int image, int patch,
+           int axis) {
+    const auto found = entries.find(patchKey(level, image, patch, axis));
+    if (found == entries.end()) return -1;
+    try {
+        std::size_t used = 0;
+        const int value = std::stoi(found->second, &used);
+        return used == found->second.size() ? value : -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+std::string describe(const Rect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) +
+           " × " + std::to_string(r.h) + ")";
+}
+
+// Reads, unscrambles and checks one JPEG asset; answers its size, or false with a fault noted.
+bool checkJpeg(const fs::path& dir, const std::string& name, int& width, int& height,
+               std::vector<std::string>& errors) {
+    bool ok = false;
+    const std::vector<std::uint8_t> bytes = readUnscrambled(dir, name, ok);
+    if (!ok) {
+        errors.push_back(name + ": missing");
+        return false;
+    }
+    if (!looksLikeJpeg(bytes)) {
+        errors.push_back(name + ": not a JPEG after unscrambling (scrambled with another key?)");
+        return false;
+    }
+    std::string error;
+    const Image image = decodeJpeg(bytes, error);
+    if (image.empty()) {
+        errors.push_back(name + ": broken JPEG (" + error + ")");
+        return false;
+    }
+    width = image.width;
+    height = image.height;
+    return true;
+}
+
+}  // namespace
+
+void checkPackages(const fs::path& dir, const std::vector<int>& packages,
+                   std::vector<std::string>& errors) {
+    for (int p : packages) {
+        std::map<std::string, std::string> entries;
+        std::string error;
+        const bool haveData = readPlist(dir / plistName(p), entries, error);
+        if (!haveData) errors.push_back(plistName(p) + ": " + error);
+        for (int l = 1; l <= kLevels; ++l) {
+            for (int i = 1; i <= kImages; ++i) {
+                int w = 0, h = 0;
+                const std::string photo = photoName(p, l, i);
+                if (checkJpeg(dir, photo, w, h, errors) && (w != kPhotoSize || h != kPhotoSize)) {
+                    errors.push_back(photo + ": " + std::to_string(w) + " × " + std::to_string(h) +
+                                     ", not 370 × 370");
+                }
+                std::vector<std::pair<int, Rect>> rects;
+                for (int s = 1; s <= kPatches; ++s) {
+                    const std::string patch = patchName(p, l, i, s);
+                    Rect r;
+                    if (!checkJpeg(dir, patch, r.w, r.h, errors) || !haveData) continue;
+                    r.x = corner(entries, l, i, s, 1);
+                    r.y = corner(entries, l, i, s, 2);
+                    if (r.x < 0 || r.y < 0) {
+                        errors.push_back(plistName(p) + ": no valid corner for " + patch);
+                        continue;
+                    }
+                    if (r.right() > kPhotoSize || r.bottom() > kPhotoSize) {
+                        errors.push_back(patch + ": rectangle " + describe(r) +
+                                         " leaves the photo");
+                    }
+                    for (const auto& [other, o] : rects) {
+                        const bool overlap = r.x < o.right() && o.x < r.right() &&
+                                             r.y < o.bottom() && o.y < r.bottom();
+                        if (overlap) {
+                            errors.push_back(patch + ": rectangle " + describe(r) +
+                                             " overlaps patch " + std::to_string(other) + " " +
+                                             describe(o));
+                        }
+                    }
+                    rects.emplace_back(s, r);
+                }
+            }
+        }
+    }
+}
+
+void checkPack(const fs::path& dir, std::vector<std::string>& errors) {
+    if (!fs::is_directory(dir)) {
+        errors.push_back(dir.string() + ": not a directory");
+        return;
+    }
+    checkPackages(dir, allPackages(), errors);
+    checkMedia(dir, errors);
+}
+
+bool previewLevel(const fs::path& dir, int package, int level, const fs::path& png,
+                  std::string& error) {
+    constexpr int kGap = 12;
+    std::map<std::string, std::string> entries;
+    if (!readPlist(dir / plistName(package), entries, error)) {
+        error = plistName(package) + ": " + error;
+        return false;
+    }
+    const int width = kImages * kPhotoSize + (kImages + 1) * kGap;
+    const int height = kPhotoSize + 2 * kGap;
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.24);
+    cairo_paint(cr);
+    bool ok = true;
+    for (int i = 1; i <= kImages && ok; ++i) {
+        bool read = false;
+        Image photo = decodeJpeg(readUnscrambled(dir, photoName(package, level, i), read), error);
+        if (photo.empty()) {
+            error = photoName(package, level, i) + ": " + (read ? error : "missing");
+            ok = false;
+            break;
+        }
+        std::vector<Rect> rects;
+        for (int s = 1; s <= kPatches; ++s) {
+            Image patch =
+                decodeJpeg(readUnscrambled(dir, patchName(package, level, i, s), read), error);
+            const Rect r{corner(entries, level, i, s, 1), corner(entries, level, i, s, 2),
+                         patch.width, patch.height};
+            if (patch.empty() || r.x < 0 || r.y < 0) continue;
+            photo.paste(patch, r.x, r.y);
+            rects.push_back(r);
+        }
+        const double left = kGap + (i - 1) * (kPhotoSize + kGap);
+        cairo_surface_t* surface = toSurface(photo);
+        cairo_set_source_surface(cr, surface, left, kGap);
+        cairo_paint(cr);
+        cairo_surface_destroy(surface);
+        cairo_set_line_width(cr, 2);
+        for (const Rect& r : rects) {
+            cairo_rectangle(cr, left + r.x + 1, kGap + r.y + 1, r.w - 2, r.h - 2);
+            cairo_set_source_rgb(cr, 1, 0.1, 0.35);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_destroy(cr);
+    if (ok && cairo_surface_write_to_png(sheet, png.c_str()) != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + png.string();
+        ok = false;
+    }
+    cairo_surface_destroy(sheet);
+    return ok;
+}
+
+}  // namespace corvana::pack

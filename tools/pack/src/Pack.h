@@ -1,0 +1,59 @@
+// The content pack on disk: asset names, scrambled files, the package data files, and the
+// generate / check / preview / scramble operations of corvana-pack.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Photo.h"
+
+namespace corvana::pack {
+
+std::string photoName(int package, int level, int image);
+std::string patchName(int package, int level, int image, int patch);
+std::string plistName(int package);
+
+/// The top-left corners of one package's patches, indexed [level-1][image-1][patch-1].
+using PatchCorners =
+    std::array<std::array<std::array<std::array<int, 2>, kPatches>, kImages>, kLevels>;
+
+/// Scrambles `plain` with the XOR rule keyed by `name` and writes it as dir/name.
+bool writeScrambled(const std::filesystem::path& dir, const std::string& name,
+                    std::vector<std::uint8_t> plain);
+/// Reads dir/name and unscrambles it; `ok` false when the file cannot be read.
+std::vector<std::uint8_t> readUnscrambled(const std::filesystem::path& dir, const std::string& name,
+                                          bool& ok);
+
+/// The XOR rule keyed by `name` applied to the file `in`, written to `out`.
+bool scrambleFile(const std::filesystem::path& in, const std::filesystem::path& out,
+                  const std::string& name, std::string& error);
+
+/// Writes a photo and its five patches as scrambled JPEGs and notes their corners.
+bool writePhotoFiles(const std::filesystem::path& dir, int package, int level, int image,
+                     const Photo& photo, PatchCorners& corners, std::vector<std::string>& errors);
+bool writePackageData(const std::filesystem::path& dir, int package, const PatchCorners& corners);
+
+/// Photos, patches and data files of the given packages, `jobs` threads. Deterministic.
+bool generatePackages(const std::filesystem::path& out, std::uint32_t seed, int jobs,
+                      const std::vector<int>& packages, std::vector<std::string>& errors);
+/// The whole default pack: every package, then the media.
+bool generatePack(const std::filesystem::path& out, std::uint32_t seed, int jobs,
+                  std::vector<std::string>& errors);
+
+/// Faults of the given packages' photos, patches and data files, one line each.
+void checkPackages(const std::filesystem::path& dir, const std::vector<int>& packages,
+                   std::vector<std::string>& errors);
+/// Every fault of a whole pack, media included.
+void checkPack(const std::filesystem::path& dir, std::vector<std::string>& errors);
+
+/// The level's three photos side by side with their patches laid over and outlined.
+bool previewLevel(const std::filesystem::path& dir, int package, int level,
+                  const std::filesystem::path& png, std::string& error);
+
+/// All packages 1..15.
+std::vector<int> allPackages();
+
+}  // namespace corvana::pack

@@ -1,0 +1,152 @@
+#include "Photo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Colour.h"
+
+namespace corvana::pack {
+
+namespace {
+
+constexpr int kLayouts = 12;            // fresh scenes tried before giving up
+constexpr int kCandidates = 160;        // edits tried per scene
+constexpr int kSpreadCandidates = 110;  // of which the first keep to free grid cells
+
+bool isShapeEdit(Edit edit) {
+    return edit != Edit::Recolour && edit != Edit::Repattern;
+}
+
+std::uint8_t channel(double v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v * 255.0), 0L, 255L));
+}
+
+double colourDistance(const Rgb& a, const Rgb& b) {
+    const std::uint8_t pa[3] = {channel(a.r), channel(a.g), channel(a.b)};
+    const std::uint8_t pb[3] = {channel(b.r), channel(b.g), channel(b.b)};
+    return deltaE(toLab(pa), toLab(pb));
+}
+
+// Applies one edit of the given kind to thing `index`; false when it does not apply.
+bool applyEdit(Scene& scene, std::size_t index, Edit edit, int level, const Difficulty& d,
+               Rng& rng) {
+    Thing& t = scene.things[index];
+    switch (edit) {
+        case Edit::Recolour:
+            for (int i = 0; i < 16; ++i) {
+                const Rgb colour = paletteColour(scene.theme, t.kind, rng);
+                const double distance = colourDistance(colour, t.fill);
+                if (distance >= d.recolourMin && distance <= d.recolourMax) {
+                    t.fill = colour;
+                    return true;
+                }
+            }
+            return false;
+        case Edit::Remove:
+            scene.things.erase(scene.things.begin() + static_cast<std::ptrdiff_t>(index));
+            return true;
+        case Edit::Add: {
+            const Thing added = randomThing(scene.theme, level, scene.horizon, rng);
+            const auto at =
+                std::find_if(scene.things.begin(), scene.things.end(),
+                             [&](const Thing& o) { return o.y + o.h / 2 > added.y + added.h / 2; });
+            scene.things.insert(at, added);
+            return true;
+        }
+        case Edit::Mirror:
+            if (!isAsymmetric(t.kind)) return false;
+            t.mirrored = !t.mirrored;
+            return true;
+        case Edit::Rotate:
+            if (t.kind == Kind::Ball || t.kind == Kind::Plate || t.kind == Kind::Cloud)
+                return false;
+            t.rotation += (rng.chance(0.5) ? 1 : -1) * rng.range(d.rotation * 0.8, d.rotation);
+            return true;
+        case Edit::Resize: {
+            const double f = rng.chance(0.5) ? 1 + d.resize : 1 / (1 + d.resize);
+            const double bottom = t.y + t.h / 2;
+            t.w *= f;
+            t.h *= f;
+            t.y = bottom - t.h / 2;
+            return true;
+        }
+        case Edit::Reshape:
+            if (variantCount(t.kind) > 1) {
+                t.variant =
+                    (t.variant + rng.between(1, variantCount(t.kind) - 1)) % variantCount(t.kind);
+            } else if (rng.chance(0.5)) {
+                t.h *= 1 + d.resize;
+            } else {
+                t.w *= 1 + d.resize;
+            }
+            return true;
+        case Edit::Repattern:
+            if (!takesPattern(t.kind)) return false;
+            t.pattern = static_cast<Pattern>((static_cast<int>(t.pattern) + rng.between(1, 3)) % 4);
+            return true;
+        case Edit::Clone:
+        case Edit::Blur:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+const char* editName(Edit edit) {
+    static const char* const kNames[] = {"recolour", "remove",  "add",     "mirror", "rotate",
+                                         "resize",   "reshape", "pattern", "clone",  "blur"};
+    return kNames[static_cast<int>(edit)];
+}
+
+bool acceptDifference(const Image& base, const Image& changed, Edit edit,
+                      const Difficulty& difficulty, bool spread, Photo& photo, int chosen) {
+    Change change;
+    std::string why;
+    if (!assessChange(base, changed, isShapeEdit(edit), difficulty, change, why)) return false;
+    for (int i = 0; i < chosen; ++i) {
+        const Rect& other = photo.differences[static_cast<std::size_t>(i)].change.rect;
+        if (!separated(change.rect, other)) return false;
+        if (spread && gridCell(change.rect, base.width) == gridCell(other, base.width))
+            return false;
+    }
+    Difference& difference = photo.differences[static_cast<std::size_t>(chosen)];
+    difference.edit = edit;
+    difference.change = change;
+    difference.patch = changed.crop(change.rect.x, change.rect.y, change.rect.w, change.rect.h);
+    return true;
+}
+
+bool makeScenePhoto(int package, int level, int image, std::uint32_t seed, Photo& photo,
+                    std::string& error) {
+    static constexpr Edit kEdits[] = {Edit::Recolour, Edit::Remove, Edit::Add,     Edit::Mirror,
+                                      Edit::Rotate,   Edit::Resize, Edit::Reshape, Edit::Repattern};
+    const Difficulty difficulty = Difficulty::forLevel(level);
+    for (int layout = 0; layout < kLayouts; ++layout) {
+        const Scene scene = composeScene(package, level, image, seed, layout);
+        Rng rng({seed, static_cast<std::uint64_t>(package), static_cast<std::uint64_t>(level),
+                 static_cast<std::uint64_t>(image), static_cast<std::uint64_t>(layout), 0xd1ff});
+        photo.image = renderScene(scene);
+        // Each photo gets a different mix of edits, one kind per patch where possible.
+        const int firstEdit = rng.between(0, 7);
+        int chosen = 0;
+        for (int tried = 0; tried < kCandidates && chosen < kPatches; ++tried) {
+            const Edit edit = tried < 40 ? kEdits[(firstEdit + chosen * 3 + tried) % 8]
+                                         : kEdits[rng.between(0, 7)];
+            Scene changed = scene;
+            const auto index =
+                static_cast<std::size_t>(rng.between(0, static_cast<int>(scene.things.size()) - 1));
+            if (!applyEdit(changed, index, edit, level, difficulty, rng)) continue;
+            if (acceptDifference(photo.image, renderScene(changed), edit, difficulty,
+                                 tried < kSpreadCandidates, photo, chosen)) {
+                ++chosen;
+            }
+        }
+        if (chosen == kPatches) return true;
+    }
+    error = "no layout of w" + std::to_string(package) + "l" + std::to_string(level) + "i" +
+            std::to_string(image) + " gave five fair differences";
+    return false;
+}
+
+}  // namespace corvana::pack

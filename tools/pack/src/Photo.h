@@ -1,0 +1,39 @@
+// One photo of the pack and its five difference patches, made from a scene description or
+// from an imported picture. Everything here stays in memory; Pack.h writes the files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "Fairness.h"
+#include "Image.h"
+#include "Themes.h"
+
+namespace corvana::pack {
+
+enum class Edit { Recolour, Remove, Add, Mirror, Rotate, Resize, Reshape, Repattern, Clone, Blur };
+const char* editName(Edit edit);
+
+struct Difference {
+    Edit edit = Edit::Recolour;
+    Change change;
+    Image patch;  // the changed photo cropped to change.rect
+};
+
+struct Photo {
+    Image image;
+    std::array<Difference, kPatches> differences;
+};
+
+/// Draws photo (package, level, image) and finds five fair, well-spread differences.
+/// False with `error` only when no layout gave five.
+bool makeScenePhoto(int package, int level, int image, std::uint32_t seed, Photo& photo,
+                    std::string& error);
+
+/// Keeps a candidate when it is fair and sits apart from the differences already chosen
+/// (`spread`: also in a 3 × 3 cell of its own). Shared by scenes and imported photos.
+bool acceptDifference(const Image& base, const Image& changed, Edit edit,
+                      const Difficulty& difficulty, bool spread, Photo& photo, int chosen);
+
+}  // namespace corvana::pack

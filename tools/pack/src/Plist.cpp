@@ -1,0 +1,45 @@
+#include "Plist.h"
+
+#include <pugixml.hpp>
+
+namespace corvana::pack {
+
+std::string patchKey(int level, int image, int patch, int axis) {
+    return std::to_string(level) + std::to_string(image) + std::to_string(patch) +
+           std::to_string(axis);
+}
+
+std::string writePlist(const std::map<std::string, int>& entries) {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n";
+    for (const auto& [key, value] : entries) {
+        out += "\t<key>" + key + "</key>\n\t<integer>" + std::to_string(value) + "</integer>\n";
+    }
+    out += "</dict>\n</plist>\n";
+    return out;
+}
+
+bool readPlist(const std::filesystem::path& path, std::map<std::string, std::string>& entries,
+               std::string& error) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_file(path.c_str());
+    if (!parsed) {
+        error = parsed.description();
+        return false;
+    }
+    const pugi::xml_node dict = doc.child("plist").child("dict");
+    if (!dict) {
+        error = "no root dictionary";
+        return false;
+    }
+    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
+        const pugi::xml_node value = key.next_sibling();
+        entries[key.text().as_string()] = value.text().as_string();
+    }
+    return true;
+}
+
+}  // namespace corvana::pack

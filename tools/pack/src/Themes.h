@@ -1,0 +1,28 @@
+// The fifteen themes (one per package) and the composition of a photo's scene from them.
+#pragma once
+
+#include <cstdint>
+
+#include "Rng.h"
+#include "Scene.h"
+
+namespace corvana::pack {
+
+inline constexpr int kPackages = 15;
+inline constexpr int kLevels = 8;
+inline constexpr int kImages = 3;
+inline constexpr int kPatches = 5;
+
+const char* themeName(int package);
+
+/// The scene of photo (package, level, image): backdrop and 16 to 20 things, sized by level
+/// (later levels hold more and smaller things). `attempt` gives a fresh layout.
+Scene composeScene(int package, int level, int image, std::uint32_t seed, int attempt);
+
+/// A new thing of the theme somewhere its kind belongs, for an "add" difference.
+Thing randomThing(int package, int level, double horizon, Rng& rng);
+
+/// A fill colour for `kind`: the theme's colours for it or a bright one.
+Rgb paletteColour(int package, Kind kind, Rng& rng);
+
+}  // namespace corvana::pack
