@@ -38,6 +38,47 @@ struct Command {
     int width = 0;
     int height = 0;
     std::string text;
+
+    // What the demo and the monkey send, without spelling out every field.
+    static Command of(Kind kind) {
+        Command c;
+        c.kind = kind;
+        return c;
+    }
+    static Command wait(double seconds) {
+        Command c = of(Kind::Wait);
+        c.seconds = seconds;
+        return c;
+    }
+    static Command frames(int count) {
+        Command c = of(Kind::Frames);
+        c.count = count;
+        return c;
+    }
+    /// Tap, or one finger's down, move, up, cancel.
+    static Command touch(Kind kind, int id, engine::Vec2 point) {
+        Command c = of(kind);
+        c.id = id;
+        c.from = point;
+        return c;
+    }
+    static Command drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
+        Command c = touch(Kind::Drag, 0, from);
+        c.to = to;
+        c.seconds = seconds;
+        return c;
+    }
+    static Command surface(int width, int height) {
+        Command c = of(Kind::Surface);
+        c.width = width;
+        c.height = height;
+        return c;
+    }
+    static Command screenshot(std::string file) {
+        Command c = of(Kind::Screenshot);
+        c.text = std::move(file);
+        return c;
+    }
 };
 
 struct ParsedCommand {

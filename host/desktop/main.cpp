@@ -1,0 +1,75 @@
+// corvana: the desktop host. It plays the phone's part for the game: a window (or an offscreen
+// surface), touches from the mouse and touch screens, the back key, background and
+// foreground, and the automation, demo and monkey modes.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "demo.h"
+#include "driver.h"
+#include "engine/base/log.h"
+#include "monkey.h"
+#include "options.h"
+#include "session.h"
+
+namespace {
+
+std::string executableDir(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) self = std::filesystem::absolute(argv0, ec);
+    return self.parent_path().string();
+}
+
+int run(corvana::host::Options& options) {
+    using namespace corvana::host;
+    std::ifstream scriptFile;
+    if (!options.script.empty() && options.script != "-") {
+        scriptFile.open(options.script);
+        if (!scriptFile) {
+            std::cerr << "corvana: --script: cannot read '" << options.script << "'" << std::endl;
+            return kUsageError;
+        }
+    }
+    std::unique_ptr<Session> session = Session::start(options);
+    if (!session) {
+        std::cerr << "corvana: no window or offscreen surface could be made" << std::endl;
+        return 1;
+    }
+    if (options.script == "-") return runScript(*session, std::cin, std::cout, false);
+    if (scriptFile.is_open()) return runScript(*session, scriptFile, std::cout, true);
+    if (options.demo) return runDemo(*session, std::cout);
+    if (options.monkeyEvents) {
+        auto seed = static_cast<unsigned>(options.seed.value_or(1));
+        return runMonkey(*session, *options.monkeyEvents, seed, std::cout);
+    }
+    session->runUntilEnded();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace corvana::host;
+    ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << "corvana: " << parsed.error << std::endl;
+        return kUsageError;
+    }
+    Options& options = parsed.options;
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "corvana " << CORVANA_VERSION << std::endl;
+        return 0;
+    }
+    if (std::string error = checkDirectories(options, executableDir(argv[0])); !error.empty()) {
+        std::cerr << "corvana: " << error << std::endl;
+        return kUsageError;
+    }
+    return run(options);
+}

@@ -1,0 +1,187 @@
+#include "session.h"
+
+#include <chrono>
+#include <thread>
+
+#include "GameApplication.h"
+#include "SurfaceEntry.h"
+#include "desktop_backend.h"
+#include "engine/audio/audio.h"
+#include "engine/base/log.h"
+#include "engine/director/director.h"
+#include "engine/platform/application.h"
+#include "engine/platform/event_log.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/language.h"
+#include "engine/render/renderer.h"
+#include "engine/storage/settings_store.h"
+#include "options.h"
+
+namespace corvana::host {
+
+namespace {
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void callSurfaceEntry(engine::Size pixels) {
+    corvana::surfaceCreated(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+}
+
+}  // namespace
+
+std::unique_ptr<Session> Session::start(const Options& options) {
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setPackageDir(options.assetsDir);
+    if (!options.dataDir.empty()) files.setWritableDir(options.dataDir);
+    if (!options.language.empty()) engine::setLanguageCode(options.language);
+    if (!options.eventsFile.empty() && !engine::EventLog::instance().open(options.eventsFile)) {
+        engine::log("host: cannot write the events log [%s]", options.eventsFile.c_str());
+    }
+    if (!engine::SettingsStore::instance().open(files.writablePath() + "settings.sqlite")) {
+        engine::log("host: no settings store, progress is not kept");
+    }
+    engine::Audio::instance().init(options.headless);
+    installDesktopBackend(!options.headless && !options.monkeyEvents);
+
+    engine::WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.headless = options.headless;
+    std::unique_ptr<engine::Window> window = engine::Window::create(windowOptions);
+    if (!window) return nullptr;
+
+    engine::Director& director = engine::Director::instance();
+    director.setRenderer(&window->renderer());
+    engine::setCurrentRenderer(&window->renderer());
+    if (options.seed) GameApplication::setSeedOverride(*options.seed);
+
+    std::unique_ptr<Session> session(new Session(std::move(window)));
+    callSurfaceEntry(session->surfaceSize());
+    return session;
+}
+
+Session::Session(std::unique_ptr<engine::Window> window) : m_window(std::move(window)) {}
+
+Session::~Session() {
+    engine::SettingsStore::instance().flush();
+    // The director's scenes reference textures of this window's renderer.
+    engine::Director::instance().reset();
+    engine::setCurrentRenderer(nullptr);
+    engine::Director::instance().setRenderer(nullptr);
+    engine::Audio::instance().shutdown();
+    engine::SettingsStore::instance().close();
+    engine::EventLog::instance().close();
+}
+
+void Session::frame() {
+    if (!m_window->isHeadless()) {
+        m_events.clear();
+        m_window->pollEvents(m_events);
+        for (const engine::DeviceEvent& event : m_events) deliver(event);
+    }
+    engine::Director::instance().mainLoop(static_cast<float>(kFrameSeconds));
+    if (!m_window->isHeadless()) pace();
+}
+
+void Session::frames(int count) {
+    for (int i = 0; i < count && !hasEnded(); ++i) frame();
+}
+
+void Session::advance(double seconds) {
+    // Rounded to whole frames, so "wait 0.5" is 30 frames exactly.
+    frames(static_cast<int>(seconds / kFrameSeconds + 0.5));
+}
+
+void Session::runUntilEnded() {
+    while (!hasEnded()) frame();
+}
+
+bool Session::hasEnded() const {
+    return engine::Director::instance().hasEnded();
+}
+
+void Session::pace() {
+    double now = steadySeconds();
+    if (m_nextFrameAt == 0 || now - m_nextFrameAt > 0.25) m_nextFrameAt = now;  // after a stall
+    m_nextFrameAt += kFrameSeconds;
+    if (m_nextFrameAt > now) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(m_nextFrameAt - now));
+    }
+}
+
+void Session::touch(engine::TouchPhase phase, int id, engine::Vec2 designPoint) {
+    engine::Director::instance().queueTouch(phase, id, designPoint);
+}
+
+void Session::deliver(const engine::DeviceEvent& event) {
+    using Kind = engine::DeviceEvent::Kind;
+    engine::Director& director = engine::Director::instance();
+    auto surfaceTouch = [&](engine::TouchPhase phase) {
+        director.queueTouchAtSurface(phase, event.id, event.pixel);
+    };
+    switch (event.kind) {
+        case Kind::TouchDown:
+            surfaceTouch(engine::TouchPhase::Began);
+            break;
+        case Kind::TouchMove:
+            surfaceTouch(engine::TouchPhase::Moved);
+            break;
+        case Kind::TouchUp:
+            surfaceTouch(engine::TouchPhase::Ended);
+            break;
+        case Kind::TouchCancel:
+            surfaceTouch(engine::TouchPhase::Cancelled);
+            break;
+        case Kind::Back:
+            back();
+            break;
+        case Kind::Background:
+            background();
+            break;
+        case Kind::Foreground:
+            foreground();
+            break;
+        case Kind::SurfaceRecreated:
+            callSurfaceEntry(
+                engine::Size(static_cast<float>(event.width), static_cast<float>(event.height)));
+            break;
+        case Kind::Quit:
+            director.end();
+            break;
+    }
+}
+
+void Session::back() {
+    engine::Director::instance().queueBackKey();
+}
+
+void Session::background() {
+    if (m_inBackground) return;
+    m_inBackground = true;
+    if (engine::Application* application = engine::Application::instance()) {
+        application->didEnterBackground();
+    }
+}
+
+void Session::foreground() {
+    if (!m_inBackground) return;
+    m_inBackground = false;
+    if (engine::Application* application = engine::Application::instance()) {
+        application->willEnterForeground();
+    }
+}
+
+bool Session::recreateSurface(int width, int height) {
+    if (!m_window->recreateSurface(width, height)) return false;
+    callSurfaceEntry(m_window->surfaceSize());
+    return true;
+}
+
+bool Session::screenshot(const std::string& path) {
+    return m_window->saveScreenshot(path);
+}
+
+}  // namespace corvana::host

@@ -1,0 +1,65 @@
+// The host's half of the game: the window (or offscreen surface), the surface entry, the
+// device events and the frame clock. In a window frames are paced at 60 per second; headless
+// they run as fast as the machine allows. Either way one frame is 1/60 s of game time, so a
+// script or a demo plays the same in both.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/touch_dispatcher.h"
+#include "engine/platform/window.h"
+
+namespace corvana::host {
+
+struct Options;
+
+class Session {
+  public:
+    static constexpr double kFrameSeconds = 1.0 / 60;
+
+    /// Sets up the services from the options, opens the window and calls the surface entry,
+    /// which launches the game. Answers nullptr (with one log line) when no surface can be made.
+    static std::unique_ptr<Session> start(const Options& options);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    /// One frame: the window's events (in a window), then the director's frame.
+    void frame();
+    void frames(int count);
+    /// Whole frames until `seconds` of game time have passed.
+    void advance(double seconds);
+    /// Until the game ends (window closed, the quit question answered "yes").
+    void runUntilEnded();
+    bool hasEnded() const;
+
+    /// A finger at a design point; it reaches the game at the next frame.
+    void touch(engine::TouchPhase phase, int id, engine::Vec2 designPoint);
+    /// A device event as the window reports it.
+    void deliver(const engine::DeviceEvent& event);
+    void back();
+    /// The app leaves or regains the screen; repeated notices are dropped, as a phone sends
+    /// them only on a change.
+    void background();
+    void foreground();
+    bool isInBackground() const { return m_inBackground; }
+    /// A new drawing surface of that many pixels; the surface entry reloads the pictures.
+    bool recreateSurface(int width, int height);
+
+    bool screenshot(const std::string& path);
+    bool isHeadless() const { return m_window->isHeadless(); }
+    engine::Size surfaceSize() const { return m_window->surfaceSize(); }
+
+  private:
+    explicit Session(std::unique_ptr<engine::Window> window);
+    void pace();
+
+    std::unique_ptr<engine::Window> m_window;
+    std::vector<engine::DeviceEvent> m_events;
+    bool m_inBackground = false;
+    double m_nextFrameAt = 0;  // seconds on the steady clock
+};
+
+}  // namespace corvana::host
