@@ -131,9 +131,9 @@ bool GameScene::init() {
     titleLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
     addChild(titleLabel, kTopZ, kTagTitle);
 
-    m_foundLabel = Helper::createTextLabelWithString("");
+    m_foundLabel = Helper::createTextLabelWithString("0/" + str(gm->getnumDiffs()));
     addChild(m_foundLabel, kTopZ, kTagFoundLabel);
-    updateFoundLabel();
+    if (mode() == GameModeVS) updateFoundLabel();
     if (hasHints()) {
         m_hintCountLabel = Helper::createTextLabelWithString("");
         addChild(m_hintCountLabel, kTopZ, kTagHintCountLabel);
@@ -190,7 +190,7 @@ bool GameScene::init() {
 }
 
 void GameScene::addPhotos(int world, int level, int image, bool mirrored) {
-    const std::string name = "w" + str(world) + "l" + str(level) + "i" + str(image) + ".jpg";
+    const std::string name = Helper::photoFileName(world, level, image);
     const engine::Vec2 origins[] = {kLeftPhotoOrigin, kRightPhotoOrigin};
     const int zs[] = {kLeftPhotoZ, kRightPhotoZ};
     for (int side = 0; side < 2; ++side) {

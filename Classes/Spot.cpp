@@ -44,13 +44,14 @@ bool Spot::initWithWorldLevelImageSpotStatus(int world, int level, int image, in
     m_level = level;
     m_image = image;
     m_patch = patch;
-    engine::Sprite* picture = Helper::spriteWithEncrptedFile(patchFileName());
+    const std::string file = Helper::patchFileName(world, level, image, patch);
+    engine::Sprite* picture = Helper::spriteWithEncrptedFile(file);
     if (picture && picture->texture()) {
         if (!initWithTexture(picture->texture())) return false;
         texture()->setNearestSampling(true);
     } else {
         // An empty spot: it can still be revealed by a hint, so the photo can be finished.
-        engine::log("Spot: no picture for %s", patchFileName().c_str());
+        engine::log("Spot: no picture for %s", file.c_str());
         if (!Sprite::init()) return false;
     }
     m_nodeTag = 689 + 2 * patch;
@@ -87,11 +88,6 @@ bool Spot::initWithWorldLevelImageSpotStatus(int world, int level, int image, in
             break;
     }
     return true;
-}
-
-std::string Spot::patchFileName() const {
-    return "w" + std::to_string(m_world) + "l" + std::to_string(m_level) + "i" +
-           std::to_string(m_image) + "s" + std::to_string(m_patch) + ".jpg";
 }
 
 engine::Vec2 Spot::rightPhotoPosition(bool mirrored) const {

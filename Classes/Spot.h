@@ -53,7 +53,6 @@ class Spot : public engine::Sprite, public engine::TouchDelegate {
     const char* className() const override { return "Spot"; }
 
   private:
-    std::string patchFileName() const;
     /// Where the patch's bottom-left corner lies on the right photo (mirrored when flipped).
     engine::Vec2 rightPhotoPosition(bool mirrored) const;
 

@@ -1,0 +1,155 @@
+#include "play_fixture.h"
+
+#include <algorithm>
+
+#include "Helper.h"
+#include "Scramble.h"
+
+namespace {
+constexpr int kPhotoPixels = 370;
+
+engine::Image solid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                    std::uint8_t a = 255) {
+    engine::Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = r;
+        image.rgba[i + 1] = g;
+        image.rgba[i + 2] = b;
+        image.rgba[i + 3] = a;
+    }
+    return image;
+}
+
+// A photo with stripes, so a mirrored copy looks different from a plain one.
+engine::Image photo(int seed) {
+    engine::Image image = solid(kPhotoPixels, kPhotoPixels, 40, 90, 160);
+    for (int y = 0; y < kPhotoPixels; ++y) {
+        for (int x = 0; x < kPhotoPixels; ++x) {
+            std::uint8_t* p = &image.rgba[(std::size_t(y) * kPhotoPixels + std::size_t(x)) * 4];
+            p[0] = std::uint8_t((x * 255) / kPhotoPixels);
+            p[1] = std::uint8_t(((y + seed * 40) % kPhotoPixels) * 255 / kPhotoPixels);
+        }
+    }
+    return image;
+}
+
+// A round window: opaque corners, transparent middle.
+engine::Image window() {
+    const int size = int(kWindowSize);
+    engine::Image image = solid(size, size, 255, 255, 255);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = float(x) - size / 2.0f;
+            const float dy = float(y) - size / 2.0f;
+            if (dx * dx + dy * dy < size * size / 4.0f)
+                image.rgba[(std::size_t(y) * size + x) * 4 + 3] = 0;
+        }
+    }
+    return image;
+}
+
+std::string plistEntry(const std::string& key, int value) {
+    return "<key>" + key + "</key><integer>" + std::to_string(value) + "</integer>\n";
+}
+}  // namespace
+
+void PlayTest::SetUp() {
+    GameTest::SetUp();
+    const std::string pack = m_root + "/pack/";
+    ASSERT_TRUE(
+        solid(int(kCircleSize), int(kCircleSize), 255, 255, 255).savePng(pack + "circle.png"));
+    ASSERT_TRUE(solid(40, 40, 255, 255, 255).savePng(pack + "cross.png"));
+    ASSERT_TRUE(window().savePng(pack + "scratchcircle.png"));
+    for (const char* button : {"clock.png", "pause.png", "hint.png", "home.png", "level.png",
+                               "refresh.png", "play.png", "loading.png", "ph2.png", "ph18.png"}) {
+        ASSERT_TRUE(solid(48, 48, 250, 250, 250).savePng(pack + button));
+    }
+
+    std::string entries;
+    for (int level = 1; level <= 2; ++level) {
+        for (int image = 1; image <= 3; ++image) {
+            for (int patch = 1; patch <= 5; ++patch) {
+                const std::string stem =
+                    std::to_string(level) + std::to_string(image) + std::to_string(patch);
+                entries += plistEntry(stem + "1", int(kPatchRects[patch - 1].origin.x));
+                entries += plistEntry(stem + "2", int(kPatchRects[patch - 1].origin.y));
+            }
+        }
+    }
+    const std::string plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n" + entries +
+        "</dict></plist>\n";
+    ASSERT_TRUE(engine::FileUtils::instance().write(pack + "w1.plist",
+                                                    engine::Bytes(plist.begin(), plist.end())));
+    for (int image = 1; image <= 3; ++image) writePhoto(1, 1, image);
+    Helper::setThemeColorWithRGB(233, 152, 166);
+}
+
+void PlayTest::writePhoto(int world, int level, int image) {
+    // The decoder sniffs the format, so the pictures are stored as PNG under the game's names.
+    const auto store = [this](const std::string& name, const engine::Image& picture) {
+        const std::string temp = m_root + "/plain.png";
+        ASSERT_TRUE(picture.savePng(temp));
+        std::optional<engine::Bytes> bytes = engine::FileUtils::instance().read(temp);
+        ASSERT_TRUE(bytes);
+        corvana::scrambleBytes(bytes->data(), bytes->size(), corvana::scrambleKeyFor(name));
+        ASSERT_TRUE(engine::FileUtils::instance().write(packagePath(name), *bytes));
+    };
+    store(Helper::photoFileName(world, level, image), photo(image));
+    for (int patch = 1; patch <= 5; ++patch) {
+        const engine::Size size = kPatchRects[patch - 1].size;
+        store(Helper::patchFileName(world, level, image, patch),
+              solid(int(size.width), int(size.height), std::uint8_t(50 * patch), 20, 20));
+    }
+}
+
+GameManager* PlayTest::setUpPhoto(GameModes mode, bool mirror, bool mask) {
+    GameManager* gm = managerFor(mode);
+    gm->setworld(1);
+    gm->setlevel(1);
+    gm->setmirrorFlip(mirror);
+    gm->setwithMask(mask);
+    return gm;
+}
+
+GameScene* PlayTest::runPhoto() {
+    engine::Director::instance().runWithScene(GameScene::scene());
+    harness().advance(0.25f);
+    return screen();
+}
+
+void PlayTest::tapAllDifferences() {
+    for (int patch = firstDifference(); patch != 0; patch = firstDifference(patch)) {
+        harness().tap(leftCentre(patch));
+    }
+}
+
+engine::Vec2 PlayTest::leftCentre(int patch) {
+    const engine::Rect& r = kPatchRects[patch - 1];
+    return {20 + r.origin.x + r.size.width / 2, 50 + 370 - r.origin.y - r.size.height / 2};
+}
+
+engine::Vec2 PlayTest::rightCentre(int patch, bool mirror) {
+    const engine::Vec2 left = leftCentre(patch);
+    return {mirror ? 800 - left.x : left.x + 390, left.y};
+}
+
+int PlayTest::firstDifference(int after) const {
+    for (int patch = after + 1; patch <= 5; ++patch) {
+        if (screen()->status(patch) != 0) return patch;
+    }
+    return 0;
+}
+
+int PlayTest::effectCount(const std::string& file) const {
+    const auto& record = engine::Audio::instance().record();
+    return int(std::count(record.begin(), record.end(), "effect " + file));
+}
+
+int PlayTest::hostCallCount(const std::string& method) const {
+    return int(std::count_if(m_hostCalls.begin(), m_hostCalls.end(),
+                             [&](const HostCall& call) { return call.method == method; }));
+}

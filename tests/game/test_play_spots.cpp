@@ -1,0 +1,266 @@
+// Difference spots: the choice of differences, placement from the data file, taps on either
+// photo and the circles of a found difference.
+#include <algorithm>
+
+#include "Helper.h"
+#include "Mark.h"
+#include "play_fixture.h"
+
+namespace {
+
+struct ModeCount {
+    GameModes mode;
+    int differences;
+};
+
+class SpotChoiceTest : public PlayTest, public ::testing::WithParamInterface<ModeCount> {};
+
+TEST_P(SpotChoiceTest, PicksTheDifferencesAndShowsOtherPatchesOnBothPhotosOrNeither) {
+    const ModeCount param = GetParam();
+    int bothShown = 0;
+    int noneShown = 0;
+    for (long seed = 1; seed <= 30; ++seed) {
+        srand48(seed);
+        startPhoto(param.mode);
+        GameScene* scene = screen();
+        int differences = 0;
+        for (int patch = 1; patch <= 5; ++patch) {
+            const int status = scene->status(patch);
+            const engine::Node* left = scene->getChildByTag(689 + 2 * patch);
+            const engine::Node* right = scene->getChildByTag(690 + 2 * patch);
+            if (status == 0) {
+                EXPECT_EQ(scene->spot(patch), nullptr);
+                EXPECT_EQ(left != nullptr, right != nullptr) << "patch " << patch;
+                (left ? bothShown : noneShown)++;
+            } else {
+                ++differences;
+                ASSERT_NE(scene->spot(patch), nullptr);
+                EXPECT_EQ(status == 1 ? left : right, scene->spot(patch));
+                EXPECT_EQ(status == 1 ? right : left, nullptr);
+            }
+        }
+        EXPECT_EQ(differences, param.differences) << "seed " << seed;
+        engine::Director::instance().reset();
+    }
+    if (param.differences == 3) {
+        EXPECT_GT(bothShown, 10);
+        EXPECT_GT(noneShown, 10);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SpotChoiceTest,
+                         ::testing::Values(ModeCount{GameModeClassic, 3}, ModeCount{GameModeMM, 3},
+                                           ModeCount{GameModeChallenge, 3},
+                                           ModeCount{GameModeEndless, 3},
+                                           ModeCount{GameModeVS, 5}));
+
+class SpotTest : public PlayTest {};
+
+TEST_F(SpotTest, PlacesPatchesFromTheDataFileOnTheirPhoto) {
+    GameScene* scene = startPhoto(GameModeClassic);
+    struct Case {
+        int patch, status;
+        bool mirror;
+        engine::Vec2 position;
+        int z, tag;
+    };
+    const Case cases[] = {
+        {1, 1, false, {20, 390}, 45, 691},   // x 0, y 0, 40 × 30: top-left corner
+        {1, 2, false, {410, 390}, 15, 692},  // same offset on the right photo
+        {1, 2, true, {740, 390}, 15, 692},   // mirrored: 410 + 370 - 0 - 40
+        {4, 2, true, {410, 50}, 15, 700},    // x 330, y 340: bottom-right corner, mirrored
+        {2, 1, false, {120, 290}, 45, 693},  // x 100, y 100
+    };
+    for (const Case& c : cases) {
+        manager()->setmirrorFlip(c.mirror);
+        Spot* spot = Spot::spotWithWorldLevelImageSpotStatus(1, 1, 1, c.patch, c.status);
+        ASSERT_NE(spot, nullptr);
+        EXPECT_EQ(spot->position(), c.position) << "patch " << c.patch;
+        EXPECT_EQ(spot->parent(), scene);
+        EXPECT_EQ(spot->zOrder(), c.z);
+        EXPECT_EQ(spot->tag(), c.tag);
+        EXPECT_EQ(spot->flipX(), c.mirror);
+        EXPECT_EQ(spot->anchorPoint(), engine::Vec2(0, 0));
+        EXPECT_EQ(spot->rect(), kPatchRects[c.patch - 1]);
+    }
+}
+
+TEST_F(SpotTest, SetsEdgeFlagsAndReadsMissingDataAsZero) {
+    startPhoto(GameModeClassic);
+    struct Case {
+        int level, patch;
+        bool top, left, right, bottom;
+    };
+    const Case cases[] = {
+        {1, 1, true, true, false, false},  // x 0, y 0
+        {1, 4, false, false, true, true},  // x 330 + 40 - 1 = 369, y 340 + 30 - 1 = 369
+        {1, 2, false, false, false, false},
+        {3, 2, true, true, false, false},  // level 3 has no entries: x = y = 0
+    };
+    for (const Case& c : cases) {
+        Spot* spot = Spot::spotWithWorldLevelImageSpotStatus(1, c.level, 1, c.patch, 1);
+        ASSERT_NE(spot, nullptr);
+        EXPECT_EQ(spot->touchesTop(), c.top) << c.level << "/" << c.patch;
+        EXPECT_EQ(spot->touchesLeft(), c.left) << c.level << "/" << c.patch;
+        EXPECT_EQ(spot->touchesRight(), c.right) << c.level << "/" << c.patch;
+        EXPECT_EQ(spot->touchesBottom(), c.bottom) << c.level << "/" << c.patch;
+    }
+    EXPECT_EQ(Spot::valueForKey("1111", nullptr), "");
+}
+
+TEST_F(SpotTest, ReadsDataValuesAsTextAndSurvivesAMissingPatchPicture) {
+    startPhoto(GameModeClassic);
+    const std::string plist =
+        "<plist><dict><key>1111</key><string>  12px</string><key>1112</key><string>abc</string>"
+        "</dict></plist>";
+    ASSERT_TRUE(engine::FileUtils::instance().write(packagePath("w2.plist"),
+                                                    engine::Bytes(plist.begin(), plist.end())));
+    // Package 2 has no pictures: the spot is empty but placed from its data.
+    Spot* spot = Spot::spotWithWorldLevelImageSpotStatus(2, 1, 1, 1, 1);
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->rect(), engine::Rect(12, 0, 0, 0));
+    EXPECT_TRUE(spot->touchesTop());
+    EXPECT_FALSE(spot->touchesLeft());
+    EXPECT_TRUE(std::any_of(m_logLines.begin(), m_logLines.end(), [](const std::string& line) {
+        return line.find("w2l1i1s1.jpg") != std::string::npos;
+    }));
+    EXPECT_EQ(Spot::valueForKey("1111", nullptr), "");
+}
+
+struct TapCase {
+    const char* name;
+    bool mirror;
+    bool rightPhoto;
+    bool border;  // the rectangle's bottom-left corner instead of its centre
+};
+
+class SpotTapTest : public PlayTest, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(SpotTapTest, FindsADifferenceOnEitherPhoto) {
+    const TapCase c = GetParam();
+    startPhoto(GameModeVS, c.mirror);
+    const int patch = firstDifference();
+    ASSERT_NE(patch, 0);
+    const engine::Rect& r = kPatchRects[patch - 1];
+    engine::Vec2 point = c.border
+                             ? engine::Vec2(20 + r.origin.x, 50 + 370 - r.origin.y - r.size.height)
+                             : leftCentre(patch);
+    if (c.rightPhoto)
+        point = c.mirror ? engine::Vec2(800 - point.x, point.y) : point + engine::Vec2(390, 0);
+
+    harness().tap(point);
+    EXPECT_TRUE(screen()->spot(patch)->getshown());
+    EXPECT_EQ(manager()->getfound(), 1);
+    EXPECT_EQ(effectCount("spotright.mp3"), 1);
+    EXPECT_EQ(effectCount("spotwrong.mp3"), 0);
+    // In versus the photo tapped decides who scores.
+    EXPECT_EQ(manager()->getleftPlayerScoreForVSMode(), c.rightPhoto ? 0 : 2);
+    EXPECT_EQ(manager()->getrightPlayerScoreForVSMode(), c.rightPhoto ? 2 : 0);
+    EXPECT_EQ(manager()->getduration(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, SpotTapTest,
+                         ::testing::Values(TapCase{"LeftCentre", false, false, false},
+                                           TapCase{"RightCentre", false, true, false},
+                                           TapCase{"RightMirrored", true, true, false},
+                                           TapCase{"LeftBorder", false, false, true},
+                                           TapCase{"RightBorderMirrored", true, true, true}),
+                         CaseName());
+
+TEST_F(SpotTest, MirroredPatchAtTheLeftEdgeIsFoundAcrossItsWholeWidthOnTheRight) {
+    startPhoto(GameModeClassic, true);
+    Spot* spot = Spot::spotWithWorldLevelImageSpotStatus(1, 1, 1, 1, 2);  // x 0, width 40
+    engine::Touch touch(7, {740, 400});
+    for (float x : {740.0f, 760.0f, 780.0f}) {
+        touch.moveTo({x, 400});
+        EXPECT_TRUE(spot->onTouchBegan(&touch)) << x;
+    }
+    touch.moveTo({739, 400});  // maps to 61, one past the patch
+    EXPECT_FALSE(spot->onTouchBegan(&touch));
+}
+
+TEST_F(SpotTest, WithTheMaskOnlyTheLeftPhotoFindsDifferences) {
+    startPhoto(GameModeMM, false, true);
+    const int patch = firstDifference();
+    harness().tap(rightCentre(patch, false));
+    EXPECT_FALSE(screen()->spot(patch)->getshown());
+    EXPECT_EQ(manager()->getduration(), 0);  // the mask took it: no wrong tap either
+    harness().tap(leftCentre(patch));
+    EXPECT_TRUE(screen()->spot(patch)->getshown());
+}
+
+TEST_F(SpotTest, AFoundDifferenceTappedAgainIsSwallowedAndCostsNothing) {
+    startPhoto(GameModeClassic);
+    const int patch = firstDifference();
+    harness().tap(leftCentre(patch));
+    ASSERT_EQ(manager()->getfound(), 1);
+    const std::size_t children = screen()->children().size();
+    harness().tap(leftCentre(patch));
+    harness().tap(rightCentre(patch, false));
+    EXPECT_EQ(manager()->getfound(), 1);
+    EXPECT_EQ(manager()->getduration(), 0);
+    EXPECT_EQ(effectCount("spotright.mp3"), 1);
+    EXPECT_EQ(effectCount("spotwrong.mp3"), 0);
+    EXPECT_EQ(screen()->children().size(), children);  // no cross
+}
+
+struct MarkCase {
+    const char* name;
+    int patch;
+    bool mirror;
+    bool mask;
+    engine::Vec2 left, right;
+};
+
+class SpotMarkTest : public PlayTest, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(SpotMarkTest, CirclesTheDifferenceOnBothPhotos) {
+    const MarkCase c = GetParam();
+    GameScene* scene = startPhoto(GameModeClassic, c.mirror, c.mask);
+    Spot* spot = Spot::spotWithWorldLevelImageSpotStatus(1, 1, 1, c.patch, 1);
+    spot->show();
+    Mark* left = spot->leftMark();
+    Mark* right = spot->rightMark();
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(left->position(), c.left);
+    EXPECT_EQ(right->position(), c.right);
+    EXPECT_EQ(left->parent(), scene);
+    EXPECT_EQ(left->tag(), 699 + 2 * c.patch);
+    EXPECT_EQ(right->tag(), 700 + 2 * c.patch);
+    EXPECT_EQ(left->zOrder(), 50);
+    EXPECT_EQ(right->zOrder(), c.mask ? 18 : 48);
+    EXPECT_EQ(left->color(), right->color());
+    EXPECT_EQ(left->opacity(), 180);
+    EXPECT_FLOAT_EQ(left->scaleX(), 40 / kCircleSize * 0.5f);
+    EXPECT_FLOAT_EQ(left->scaleY(), 30 / kCircleSize * 0.5f);
+
+    harness().advance(0.5f);  // the pop doubles the scale: the circle is the patch's size
+    EXPECT_NEAR(left->boundingBox().size.width, 40, 0.01);
+    EXPECT_NEAR(right->boundingBox().size.height, 30, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, SpotMarkTest,
+    ::testing::Values(
+        // Patch 1 (0, 0, 40 × 30): centre (40, 405) nudged up 7.5 and left 10.
+        MarkCase{"TopLeft", 1, false, false, {30, 412.5f}, {420, 412.5f}},
+        MarkCase{"TopLeftMirrored", 1, true, false, {30, 412.5f}, {770, 412.5f}},
+        MarkCase{"TopLeftUnderMask", 1, false, true, {30, 412.5f}, {420, 412.5f}},
+        // Patch 4 (330, 340): centre (370, 65) nudged down 7.5 and right 10.
+        MarkCase{"BottomRight", 4, false, false, {380, 57.5f}, {770, 57.5f}},
+        MarkCase{"BottomRightMirrored", 4, true, false, {380, 57.5f}, {420, 57.5f}},
+        // Patch 2 touches no edge.
+        MarkCase{"Inside", 2, true, false, {140, 305}, {660, 305}}),
+    CaseName());
+
+TEST_F(SpotTest, ShowCountsTheDifferenceOnce) {
+    startPhoto(GameModeClassic);
+    const int patch = firstDifference();
+    screen()->spot(patch)->show();
+    EXPECT_TRUE(screen()->spot(patch)->getshown());
+    EXPECT_EQ(manager()->getfound(), 1);
+    EXPECT_EQ(effectCount("spotright.mp3"), 0);  // revealing is silent; the tap plays the sound
+}
+
+}  // namespace
