@@ -16,6 +16,7 @@
 // class or method is one log line, never a crash.
 #include <jni.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/platform/application.h"
+#include "engine/platform/event_log.h"
+#include "engine/platform/file_utils.h"
 #include "engine/platform/host_bridge.h"
 
 namespace {
@@ -147,6 +150,21 @@ void JNICALL nativeResume(JNIEnv*, jclass) {
     }
 }
 
+// A JVM host has no command line: it names the pack, the writable folder and the events log
+// in the environment.
+void applyEnvironment() {
+    if (const char* assets = std::getenv("CORVANA_ASSETS")) {
+        engine::FileUtils::instance().setPackageDir(assets);
+    }
+    if (const char* data = std::getenv("CORVANA_DATA")) {
+        engine::FileUtils::instance().setWritableDir(data);
+    }
+    if (const char* events = std::getenv("CORVANA_EVENTS")) {
+        if (!engine::EventLog::instance().open(events))
+            engine::log("jni: no events log [%s]", events);
+    }
+}
+
 const JNINativeMethod kNatives[] = {
     {const_cast<char*>("nativeSurfaceCreated"), const_cast<char*>("(II)V"),
      reinterpret_cast<void*>(nativeSurfaceCreated)},
@@ -165,6 +183,7 @@ const JNINativeMethod kNatives[] = {
 }  // namespace
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    applyEnvironment();
     JNIEnv* env = vm ? envFor(vm) : nullptr;
     jclass hostClass = nullptr;
     if (env) {
