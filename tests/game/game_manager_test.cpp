@@ -244,14 +244,18 @@ TEST_F(GameManagerTest,
     // The pause screen goes over the play screen; the interstitial still comes on time.
     manager->pauseGame();
     EXPECT_FALSE(manager->getgaming());
-    harness().frames(85);
-    EXPECT_EQ(mainLayerClass(harness().runningScene()), "PauseScene");
-    harness().frames(10);
-    EXPECT_EQ(mainLayerClass(harness().runningScene()), "LoadingScene");
-    EXPECT_EQ(
-        dynamic_cast<LoadingScene*>(harness().runningScene()->children().front())->targetScene(),
-        TargetSceneClear);
-    harness().frames(5);
+    harness().frame();
+    ASSERT_EQ(mainLayerClass(harness().runningScene()), "PauseScene");
+    int frames = 1;
+    while (mainLayerClass(harness().runningScene()) == "PauseScene" && frames < 200) {
+        harness().frame();
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 90, 2);  // 1.5 s of 1/60 s frames
+    auto* loading = dynamic_cast<LoadingScene*>(harness().runningScene()->children().front());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->targetScene(), TargetSceneClear);
+    harness().frame();
     EXPECT_EQ(mainLayerClass(harness().runningScene()), "ClearScene");
     EXPECT_FALSE(manager->getgaming());
 }

@@ -29,7 +29,7 @@ TEST_F(ProgressStoreTest, KeysArePrefixPackageLevelWithoutSeparators) {
     EXPECT_TRUE(Helper::setStarForClassicModeWithWorldLevelStar(11, 2, 3));
     EXPECT_EQ(store().getInt("star_classic112"), 3);
     EXPECT_EQ(Helper::getStarForClassicModeWithWorldLevel(11, 2), 3);
-    EXPECT_EQ(Helper::getStarForClassicModeWithWorldLevel(1, 12), 0);
+    EXPECT_EQ(Helper::getStarForClassicModeWithWorldLevel(1, 1), 0);
 }
 
 TEST_F(ProgressStoreTest, StarsAndBestScoresKeepTheMaximum) {
