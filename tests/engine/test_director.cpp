@@ -81,6 +81,20 @@ TEST(Director, OneFrameRunsInputTimersActionsSceneChangeDrawingThenDrain) {
                                 "draw second", "drain"}));
 }
 
+TEST(Director, FrameStatisticsDrawOnTopWhenEnabled) {
+    Harness harness;
+    Scene* scene = Scene::create();
+    scene->addChild(engine::LayerColor::create({1, 2, 3, 255}));
+    Director::instance().runWithScene(scene);
+    harness.frame();
+    ASSERT_EQ(harness.renderer().draws().size(), 1u);
+    Director::instance().setDisplayStats(true);
+    harness.frame();
+    const auto& draws = harness.renderer().draws();
+    ASSERT_GT(draws.size(), 1u);
+    EXPECT_EQ(draws.front().color, (engine::Color4B{1, 2, 3, 255}));  // the scene first
+}
+
 TEST(Director, RunWithSceneStartsAtOnce) {
     Journal journal;  // outlives the harness, which exits the scenes
     Harness harness;

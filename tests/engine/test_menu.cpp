@@ -183,3 +183,30 @@ TEST(Menu, AlignsItemsInARowOrColumnAboutItsOrigin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuItemLabel, GrowsWhileSelectedAndGreysWhileDisabled) {
+    Harness harness;
+    engine::Label* label = engine::Label::create("Play", "Arial", 24);
+    engine::MenuItemLabel* item = engine::MenuItemLabel::create(label);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->contentSize(), label->contentSizeNow());
+    EXPECT_GT(item->contentSize().width, 0);
+    const engine::Rect box = item->rect();
+    item->selected();
+    EXPECT_FLOAT_EQ(label->scale(), 1.2f);
+    EXPECT_EQ(item->rect(), box);  // the touch box stays put
+    item->unselected();
+    EXPECT_FLOAT_EQ(label->scale(), 1);
+    item->setColor({200, 10, 10});
+    item->setEnabled(false);
+    EXPECT_EQ(label->color(), (engine::Color3B{126, 126, 126}));
+    item->setColor({10, 200, 10});  // remembered for when it is enabled again
+    EXPECT_EQ(label->color(), (engine::Color3B{126, 126, 126}));
+    item->setEnabled(true);
+    EXPECT_EQ(label->color(), (engine::Color3B{10, 200, 10}));
+    EXPECT_EQ(engine::MenuItemLabel::create(nullptr), nullptr);
+}
+
+}  // namespace

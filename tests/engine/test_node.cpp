@@ -118,6 +118,28 @@ TEST(Node, WorldBoxComposesParentsAndLayersPlaceTheirCorner) {
     expectRect(layer->boundingBox(), 210, 140, 400, 240);
 }
 
+TEST(LayerColor, DrawsOneUntexturedQuadInItsColourAndOpacity) {
+    Harness harness;
+    Scene* scene = Scene::create();
+    engine::LayerColor* layer = engine::LayerColor::create({10, 20, 30, 128}, 100, 50);
+    layer->setPosition(40, 60);
+    scene->addChild(layer);
+    Director::instance().runWithScene(scene);
+    harness.frame();
+    const auto& draws = harness.renderer().draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].texture, nullptr);
+    EXPECT_EQ(draws[0].color, (engine::Color4B{10, 20, 30, 128}));
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const engine::Vertex& v : draws[0].vertices) {
+        minX = std::min(minX, v.position.x);
+        maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y);
+        maxY = std::max(maxY, v.position.y);
+    }
+    expectRect(Rect(minX, minY, maxX - minX, maxY - minY), 40, 60, 100, 50);
+}
+
 TEST(Autorelease, AnObjectNobodyRetainedIsGoneAfterTheFrame) {
     Harness harness;
     Director::instance().runWithScene(Scene::create());
