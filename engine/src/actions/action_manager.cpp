@@ -83,8 +83,10 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::sweep() {
-    if (m_updating) return;
-    auto firstRemoved = std::stable_partition(m_entries.begin(), m_entries.end(),
+    auto firstMarked =
+        std::find_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.removed; });
+    if (m_updating || firstMarked == m_entries.end()) return;
+    auto firstRemoved = std::stable_partition(firstMarked, m_entries.end(),
                                               [](const Entry& e) { return !e.removed; });
     // Released after the erase: a node losing its last reference here re-enters from its
     // destructor.

@@ -36,8 +36,10 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback ca
 }
 
 void Scheduler::removeMarked() {
-    if (m_updating) return;
-    auto firstRemoved = std::stable_partition(m_timers.begin(), m_timers.end(),
+    auto firstMarked = std::find_if(m_timers.begin(), m_timers.end(),
+                                    [](const Timer& timer) { return timer.removed; });
+    if (m_updating || firstMarked == m_timers.end()) return;
+    auto firstRemoved = std::stable_partition(firstMarked, m_timers.end(),
                                               [](const Timer& timer) { return !timer.removed; });
     // Callbacks die after the erase: one holding the last reference to a node would
     // re-enter the scheduler from the node's destructor.
