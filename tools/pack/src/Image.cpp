@@ -87,6 +87,24 @@ bool looksLikeJpeg(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
+bool jpegHeaderIntact(const std::vector<std::uint8_t>& bytes) {
+    if (!looksLikeJpeg(bytes)) return false;
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        const std::uint8_t marker = bytes[at + 1];
+        // Segments with a length: APPn, DQT, DHT, SOFn, DRI, COM, ...; SOS ends the header.
+        if (bytes[at] != 0xFF || marker < 0xC0 || marker == 0xD8 || marker == 0xD9 ||
+            (marker >= 0xD0 && marker <= 0xD7)) {
+            return false;
+        }
+        const std::size_t length = (bytes[at + 2] << 8) | bytes[at + 3];
+        if (length < 2 || at + 2 + length > bytes.size()) return false;
+        if (marker == 0xDA) return true;
+        at += 2 + length;
+    }
+    return false;
+}
+
 std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality) {
     jpeg_compress_struct info;
     jpeg_error_mgr err;

@@ -35,6 +35,9 @@ Image decodeJpeg(const std::vector<std::uint8_t>& bytes, std::string& error);
 /// Only the size from the header; false when the bytes are not a JPEG.
 bool jpegSize(const std::vector<std::uint8_t>& bytes, int& width, int& height);
 bool looksLikeJpeg(const std::vector<std::uint8_t>& bytes);
+/// Whether the marker segments from the start up to the image data are well formed. A file
+/// unscrambled with the wrong key fails this even when its first bytes came out right.
+bool jpegHeaderIntact(const std::vector<std::uint8_t>& bytes);
 
 Image decodePng(const std::vector<std::uint8_t>& bytes, std::string& error);
 bool writePng(const Image& image, const std::filesystem::path& path);

@@ -176,7 +176,7 @@ bool checkJpeg(const fs::path& dir, const std::string& name, int& width, int& he
         errors.push_back(name + ": missing");
         return false;
     }
-    if (!looksLikeJpeg(bytes)) {
+    if (!jpegHeaderIntact(bytes)) {
         errors.push_back(name + ": not a JPEG after unscrambling (scrambled with another key?)");
         return false;
     }

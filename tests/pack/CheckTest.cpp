@@ -1,0 +1,107 @@
+// `check` names every fault of a spoiled package.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+
+#include "PackFixture.h"
+#include "Plist.h"
+#include "Scramble.h"
+
+namespace corvana::pack {
+namespace {
+
+using testing::kFixturePackage;
+namespace fs = std::filesystem;
+
+class CheckSpoiledPackage : public testing::GeneratedPackage {
+  protected:
+    void SetUp() override {
+        GeneratedPackage::SetUp();
+        copyTo(m_dir.path());
+    }
+    std::vector<std::string> faults() const {
+        std::vector<std::string> errors;
+        checkPackages(m_dir.path(), {kFixturePackage}, errors);
+        return errors;
+    }
+    static bool mentions(const std::vector<std::string>& lines, const std::string& a,
+                         const std::string& b) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+        });
+    }
+    void replacePlistValue(const std::string& key, int value) {
+        const fs::path path = m_dir.path() / plistName(kFixturePackage);
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text = std::regex_replace(text, std::regex("<key>" + key + "</key>\\s*<integer>[0-9]+"),
+                                  "<key>" + key + "</key><integer>" + std::to_string(value));
+        std::ofstream(path) << text;
+    }
+
+    testing::TempDir m_dir{"spoiled"};
+};
+
+TEST_F(CheckSpoiledPackage, MissingPatch) {
+    const std::string name = patchName(kFixturePackage, 3, 2, 4);
+    fs::remove(m_dir.path() / name);
+    const auto errors = faults();
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(mentions(errors, name, "missing"));
+}
+
+TEST_F(CheckSpoiledPackage, OverlappingPair) {
+    // Patch 2 of level 5 image 1 moved onto patch 1.
+    replacePlistValue(patchKey(5, 1, 2, 1), 0);
+    replacePlistValue(patchKey(5, 1, 2, 2), 0);
+    replacePlistValue(patchKey(5, 1, 1, 1), 10);
+    replacePlistValue(patchKey(5, 1, 1, 2), 10);
+    EXPECT_TRUE(mentions(faults(), patchName(kFixturePackage, 5, 1, 2), "overlaps patch 1"));
+}
+
+TEST_F(CheckSpoiledPackage, PatchLeavingThePhoto) {
+    replacePlistValue(patchKey(2, 3, 5, 1), 360);
+    EXPECT_TRUE(mentions(faults(), patchName(kFixturePackage, 2, 3, 5), "leaves the photo"));
+}
+
+TEST_F(CheckSpoiledPackage, PhotoThatIsNot370Square) {
+    const std::string name = photoName(kFixturePackage, 6, 3);
+    const Image small{300, 280, std::vector<std::uint8_t>(300 * 280 * 3, 128)};
+    ASSERT_TRUE(writeScrambled(m_dir.path(), name, encodeJpeg(small, 90)));
+    EXPECT_TRUE(mentions(faults(), name, "300 × 280"));
+}
+
+TEST_F(CheckSpoiledPackage, PackScrambledWithAnotherKey) {
+    // Every photo and patch re-scrambled with a different 9-character setting.
+    int respoiled = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".jpg") continue;
+        bool ok = false;
+        std::vector<std::uint8_t> bytes = readUnscrambled(m_dir.path(), name, ok);
+        scrambleBytes(bytes.data(), bytes.size(), name + "Wr0ngKey9");
+        ASSERT_TRUE(writeFile(entry.path(), bytes));
+        ++respoiled;
+    }
+    ASSERT_EQ(respoiled, kLevels * kImages * (1 + kPatches));
+    const auto errors = faults();
+    EXPECT_EQ(errors.size(), static_cast<std::size_t>(respoiled));
+    EXPECT_TRUE(mentions(errors, photoName(kFixturePackage, 1, 1), "another key"));
+}
+
+TEST_F(CheckSpoiledPackage, TruncatedPhotoAndMissingDataFile) {
+    const std::string name = photoName(kFixturePackage, 8, 1);
+    bool ok = false;
+    std::vector<std::uint8_t> bytes = readUnscrambled(m_dir.path(), name, ok);
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(writeScrambled(m_dir.path(), name, bytes));
+    fs::remove(m_dir.path() / plistName(kFixturePackage));
+    const auto errors = faults();
+    EXPECT_TRUE(mentions(errors, name, "broken JPEG"));
+    EXPECT_TRUE(mentions(errors, plistName(kFixturePackage), ""));
+}
+
+}  // namespace
+}  // namespace corvana::pack
