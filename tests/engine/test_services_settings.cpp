@@ -143,6 +143,35 @@ TEST(SettingsStore, FlushedWritesSurviveSigkill) {
     EXPECT_TRUE(dir.entriesStartingWith("settings.sqlite.corrupt-").empty());
 }
 
+TEST(SettingsStore, AStoreLockedByAnotherProcessIsLeftAlone) {
+    TempDir dir;
+    const std::string path = dir / "settings.sqlite";
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        store.setInt("kept", 9);
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    {
+        LogCapture logs;
+        SettingsStore store;
+        EXPECT_FALSE(store.open(path));
+        EXPECT_EQ(store.getInt("kept", -1), -1);
+        store.setInt("dropped", 1);
+        EXPECT_EQ(logs.lines().size(), 1u);
+    }
+    sqlite3_close(holder);
+    EXPECT_TRUE(dir.entriesStartingWith("settings.sqlite.corrupt-").empty());
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("kept"), 9);
+    EXPECT_FALSE(store.hasKey("dropped"));
+}
+
 void makeDatabase(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
+#include "engine/director/director.h"
 #include "engine/platform/event_log.h"
 #include "engine/platform/file_utils.h"
 
@@ -91,6 +92,9 @@ bool configure(sqlite3* db) {
 }  // namespace
 
 SettingsStore& SettingsStore::instance() {
+    // The flush at exit writes a stamped event: the clock and the log must outlive the store.
+    static const bool kDependenciesFirst = (EventLog::instance(), Director::instance(), true);
+    (void)kDependenciesFirst;
     static SettingsStore store;
     return store;
 }
@@ -105,7 +109,7 @@ bool SettingsStore::open(const std::string& path) {
     m_openFailed = false;
     std::error_code error;
     fs::create_directories(fs::path(path).parent_path(), error);
-    if (!openAt(path)) {
+    if (!openAt(path) && !m_openFailed) {
         moveAside(path);
         m_openFailed = !openAt(path);
         if (m_openFailed) log("settings: no store can be made [%s]", path.c_str());
@@ -134,6 +138,12 @@ bool SettingsStore::openAt(const std::string& path) {
             keepWal = 0;
             sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
             return true;
+        }
+        // A store another process holds locked is sound; it is just not ours to use now.
+        const int code = sqlite3_errcode(m_db) & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+            log("settings: store is locked by another process [%s]", path.c_str());
+            m_openFailed = true;
         }
     }
     finalizeStatements();

@@ -42,7 +42,7 @@ class SettingsStore {
     sqlite3_stmt* m_select = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     bool m_inTransaction = false;
-    bool m_openFailed = false;
+    bool m_openFailed = false;  // gave up: reads answer defaults, writes are dropped
     std::string m_path;
 };
 
