@@ -1,0 +1,89 @@
+"""Headless: a classic level of package 1 from the main menu to the level result, tapping each
+difference where `dump` shows it, then the stored progress.
+
+usage: classic_level.py CORVANA ASSETS CLASSES WORKDIR"""
+import os
+import shutil
+import sys
+
+from corvana_client import (CLASSIC_ROAD, Failure, Game, alert_buttons, centre,
+                            differences_to_find, level_one_tile, require)
+
+
+def close_alerts(game):
+    for _ in range(3):
+        buttons = alert_buttons(game.main_layer())
+        if not buttons:
+            return
+        game.send("wait 0.3")
+        game.tap(centre(buttons[0]))
+        game.send("wait 0.5")
+
+
+def clear_photo(game, photo):
+    for _ in range(10):
+        points = differences_to_find(game.main_layer())
+        if not points:
+            return
+        game.tap(points[0])
+        game.send("wait 0.3")
+    raise Failure("photo %d: the differences did not all count as found" % photo)
+
+
+def main():
+    binary, assets, classes, work = sys.argv[1:5]
+    require(classes, assets, CLASSIC_ROAD)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    game = Game(binary, ["--headless", "--assets", assets, "--data", os.path.join(work, "data"),
+                         "--lang", "en", "--seed", "11", "--events",
+                         os.path.join(work, "events.jsonl")])
+    try:
+        game.wait_for("MainScene")
+        game.tap((490, 380))  # "play"
+        game.wait_for("GameSelectionScene")
+        game.tap((490, 380))  # "classic"
+        game.wait_for("WorldSelectionScene")
+        game.send("wait 0.6")
+        close_alerts(game)  # the first visit's message
+        game.tap((400, 240))  # package 1 rests in the middle on a first visit
+        game.wait_for("LevelSelectionScene")
+        game.tap(centre(level_one_tile(game.main_layer())))
+        for photo in (1, 2, 3):
+            game.wait_for("GameScene")
+            game.send("wait 0.5")
+            clear_photo(game, photo)
+            game.wait_for("ClearScene")
+            game.send("wait 2.5")
+            game.tap((760, 70))  # "next"
+        game.wait_for("ClassicOrMMModeResultScene")
+        game.send("wait 3")
+
+        stored = {key: game.store(key) for key in
+                  ["played_classic_w_l11", "unlocked_classic12", "unlocked_classic13",
+                   "score_classic11", "star_classic11", "wslastpage"]}
+        print("stored:", stored)
+        checks = [
+            (stored["played_classic_w_l11"] == 1, "level 1 of package 1 counts as played"),
+            (stored["unlocked_classic12"] == 1, "level 2 is open"),
+            (stored["unlocked_classic13"] == 0, "level 3 is still locked"),
+            (120 < stored["score_classic11"] <= 180,
+             "a level played without a miss leaves more than 120 s"),
+            (stored["star_classic11"] == 3, "more than 120 s earns 3 stars"),
+            (stored["wslastpage"] == 2, "the package selection remembers package 1"),
+        ]
+        failed = [what for ok, what in checks if not ok]
+        for what in failed:
+            print("FAILED: " + what)
+        code = game.close()
+        if code != 0:
+            failed.append("corvana exited with %d" % code)
+        return 1 if failed else 0
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        game.process.kill()
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
