@@ -1,5 +1,5 @@
-// Headless audio: what was asked is recorded and logged, music runs for the track's real
-// length on the game clock, and bad files are silence with one log line each.
+// Audio, headless unless said otherwise: what was asked is recorded and logged, music runs for the
+// track's real length on the game clock, and bad files are silence with one log line each.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -45,7 +45,7 @@ void writeTone(const std::string& path, double seconds) {
     }
 }
 
-class HeadlessAudio : public ::testing::Test {
+class AudioPlayer : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         s_dir = new TempDir;
@@ -79,9 +79,9 @@ class HeadlessAudio : public ::testing::Test {
     std::string m_oldPackage;
 };
 
-TempDir* HeadlessAudio::s_dir = nullptr;
+TempDir* AudioPlayer::s_dir = nullptr;
 
-TEST_F(HeadlessAudio, RecordsEveryRequestInOrderAndLogsEvents) {
+TEST_F(AudioPlayer, RecordsEveryRequestInOrderAndLogsEvents) {
     const std::string eventsPath = *s_dir / "audio-events.jsonl";
     ASSERT_TRUE(engine::EventLog::instance().open(eventsPath));
     m_audio.preloadEffect("tone.mp3");
@@ -105,7 +105,7 @@ TEST_F(HeadlessAudio, RecordsEveryRequestInOrderAndLogsEvents) {
     }
 }
 
-TEST_F(HeadlessAudio, MusicPlaysForTheTracksLengthOnTheGameClock) {
+TEST_F(AudioPlayer, MusicPlaysForTheTracksLengthOnTheGameClock) {
     m_audio.playMusic("tone.mp3");
     EXPECT_TRUE(m_audio.isMusicPlaying());
     m_harness.advance(static_cast<float>(kToneSeconds) - 0.2f);
@@ -114,7 +114,7 @@ TEST_F(HeadlessAudio, MusicPlaysForTheTracksLengthOnTheGameClock) {
     EXPECT_FALSE(m_audio.isMusicPlaying());
 }
 
-TEST_F(HeadlessAudio, PausedMusicDoesNotAdvance) {
+TEST_F(AudioPlayer, PausedMusicDoesNotAdvance) {
     m_audio.playMusic("tone.mp3");
     m_harness.advance(1.0f);
     m_audio.pauseMusic();
@@ -127,7 +127,7 @@ TEST_F(HeadlessAudio, PausedMusicDoesNotAdvance) {
     EXPECT_FALSE(m_audio.isMusicPlaying());
 }
 
-TEST_F(HeadlessAudio, StopAndLoopEndTheTrackOrKeepItGoing) {
+TEST_F(AudioPlayer, StopAndLoopEndTheTrackOrKeepItGoing) {
     m_audio.playMusic("tone.mp3", true);
     m_harness.advance(static_cast<float>(kToneSeconds) * 3);
     EXPECT_TRUE(m_audio.isMusicPlaying());
@@ -135,7 +135,7 @@ TEST_F(HeadlessAudio, StopAndLoopEndTheTrackOrKeepItGoing) {
     EXPECT_FALSE(m_audio.isMusicPlaying());
 }
 
-TEST_F(HeadlessAudio, BadFilesAreSilenceWithOneLogLineEach) {
+TEST_F(AudioPlayer, BadFilesAreSilenceWithOneLogLineEach) {
     LogCapture logs;
     for (int attempt = 0; attempt < 3; ++attempt) {
         m_audio.playEffect("missing.mp3");
@@ -149,13 +149,32 @@ TEST_F(HeadlessAudio, BadFilesAreSilenceWithOneLogLineEach) {
     EXPECT_EQ(m_audio.record().size(), 9u);
 }
 
-TEST_F(HeadlessAudio, VolumesAreClampedToTheUnitRange) {
+TEST_F(AudioPlayer, VolumesAreClampedToTheUnitRange) {
     m_audio.setEffectsVolume(0.6f);
     EXPECT_FLOAT_EQ(m_audio.effectsVolume(), 0.6f);
     m_audio.setEffectsVolume(-1);
     EXPECT_FLOAT_EQ(m_audio.effectsVolume(), 0);
     m_audio.setMusicVolume(3);
     EXPECT_FLOAT_EQ(m_audio.musicVolume(), 1);
+}
+
+// With a device (SDL's dummy one here) the mixer itself plays: same record, real state.
+TEST_F(AudioPlayer, ADeviceMixerPlaysPausesAndStops) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    m_audio.init(false);
+    EXPECT_FALSE(m_audio.isHeadless());
+    m_audio.playEffect("tone.mp3");
+    m_audio.playMusic("tone.mp3");
+    EXPECT_TRUE(m_audio.isMusicPlaying());
+    m_audio.pauseMusic();
+    EXPECT_TRUE(m_audio.isMusicPlaying());
+    m_audio.resumeMusic();
+    m_audio.stopAllEffects();
+    m_audio.stopMusic();
+    EXPECT_FALSE(m_audio.isMusicPlaying());
+    EXPECT_EQ(m_audio.record().size(), 6u);
+    m_audio.init(true);
+    EXPECT_TRUE(m_audio.isHeadless());
 }
 
 }  // namespace
