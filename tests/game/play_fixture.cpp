@@ -79,13 +79,30 @@ void PlayTest::SetUp() {
             }
         }
     }
+    writePlist("w1.plist", entries);
+    std::string snow;
+    for (const auto& [key, value] : {std::pair{"maxParticles", 20},
+                                     {"duration", -1},
+                                     {"sourcePositionx", 595},
+                                     {"sourcePositiony", 480},
+                                     {"sourcePositionVariancex", 185},
+                                     {"particleLifespan", 4},
+                                     {"speed", 40},
+                                     {"angle", 270},
+                                     {"startParticleSize", 8}}) {
+        snow += plistEntry(key, value);
+    }
+    writePlist("snow.plist", snow);
+    for (int image = 1; image <= 3; ++image) writePhoto(1, 1, image);
+    Helper::setThemeColorWithRGB(233, 152, 166);
+}
+
+void PlayTest::writePlist(const std::string& name, const std::string& entries) {
     const std::string plist =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n" + entries +
         "</dict></plist>\n";
-    ASSERT_TRUE(engine::FileUtils::instance().write(pack + "w1.plist",
+    ASSERT_TRUE(engine::FileUtils::instance().write(packagePath(name),
                                                     engine::Bytes(plist.begin(), plist.end())));
-    for (int image = 1; image <= 3; ++image) writePhoto(1, 1, image);
-    Helper::setThemeColorWithRGB(233, 152, 166);
 }
 
 void PlayTest::writePhoto(int world, int level, int image) {

@@ -29,6 +29,8 @@ class PlayTest : public GameTest {
   protected:
     void SetUp() override;
 
+    /// A property list of `entries` (key and value elements) into the pack.
+    void writePlist(const std::string& name, const std::string& entries);
     /// Writes the scrambled photo and patches of (world, level, image) into the pack.
     void writePhoto(int world, int level, int image);
     /// Sets the mode up for package 1, level 1 and forces mirror and mask.

@@ -9,6 +9,14 @@ namespace {
 
 constexpr float kFlyIn = 1.4f;  // the menus fly in for 1.3 s
 
+engine::Label* labelWithText(engine::Node* layer, const std::string& text) {
+    for (engine::Node* child : layer->children()) {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        if (label && label->string() == text) return label;
+    }
+    return nullptr;
+}
+
 class PauseTest : public PlayTest {
   protected:
     void pause() {
@@ -85,9 +93,9 @@ TEST_F(PauseTest, PauseScreenLayout) {
     harness().tap({350, 250});
     EXPECT_EQ(runningClass(), "PauseScene");
 
-    auto* text = dynamic_cast<engine::Label*>(harness().findByClass("Label", layer));
+    engine::Label* text = labelWithText(layer, "paused...");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->string(), "paused...");
+    EXPECT_EQ(text->zOrder(), 2);
     EXPECT_EQ(text->position(), engine::Vec2(0, 0));
     EXPECT_EQ(text->anchorPoint(), engine::Vec2(0, 0));
 }
@@ -195,9 +203,8 @@ TEST_F(LoseTest, GameOverScreenLayoutAndButtons) {
         EXPECT_EQ(menu->children()[i]->position(), engine::Vec2(xs[i], 290));
         EXPECT_TRUE(dynamic_cast<engine::MenuItem*>(menu->children()[i])->isEnabled());
     }
-    auto* text = dynamic_cast<engine::Label*>(harness().findByClass("Label", layer));
+    engine::Label* text = labelWithText(layer, "game over...");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->string(), "game over...");
     EXPECT_EQ(text->position(), engine::Vec2(0, 0));
     harness().tap({400, 290});  // level in endless goes nowhere
     harness().advance(0.5f);

@@ -173,7 +173,7 @@ struct WrongTapCase {
     engine::Vec2 point;
     int durationAfter;
     const char* timeText;
-    int scoreAfter, leftScore, rightScore;
+    int scoreAfter, leftScore, rightScore;  // versus: the change
 };
 
 class WrongTapTest : public PlayTest, public ::testing::WithParamInterface<WrongTapCase> {};
@@ -185,6 +185,9 @@ TEST_P(WrongTapTest, ChargesTheTapByMode) {
     gm->setduration(c.durationBefore);
     gm->setscoreForChallengeMode(c.scoreBefore);
     GameScene* scene = runPhoto();
+    // Versus scores live on in the manager from earlier matches: look at the change.
+    const int leftBefore = gm->getleftPlayerScoreForVSMode();
+    const int rightBefore = gm->getrightPlayerScoreForVSMode();
 
     harness().tap(c.point);
     EXPECT_EQ(gm->getduration(), c.durationAfter);
@@ -194,8 +197,8 @@ TEST_P(WrongTapTest, ChargesTheTapByMode) {
         EXPECT_EQ(textOf(scene->getChildByTag(GameScene::kTagScoreLabel)),
                   std::to_string(c.scoreAfter));
     }
-    EXPECT_EQ(gm->getleftPlayerScoreForVSMode(), c.leftScore);
-    EXPECT_EQ(gm->getrightPlayerScoreForVSMode(), c.rightScore);
+    EXPECT_EQ(gm->getleftPlayerScoreForVSMode() - leftBefore, c.leftScore);
+    EXPECT_EQ(gm->getrightPlayerScoreForVSMode() - rightBefore, c.rightScore);
     EXPECT_EQ(effectCount("spotwrong.mp3"), 1);
     const std::vector<Mark*> marks = crosses(scene);
     ASSERT_EQ(marks.size(), 1u);

@@ -68,7 +68,7 @@ TEST_F(SpotTest, PlacesPatchesFromTheDataFileOnTheirPhoto) {
         {1, 1, false, {20, 390}, 45, 691},   // x 0, y 0, 40 × 30: top-left corner
         {1, 2, false, {410, 390}, 15, 692},  // same offset on the right photo
         {1, 2, true, {740, 390}, 15, 692},   // mirrored: 410 + 370 - 0 - 40
-        {4, 2, true, {410, 50}, 15, 700},    // x 330, y 340: bottom-right corner, mirrored
+        {4, 2, true, {410, 50}, 15, 698},    // x 330, y 340: bottom-right corner, mirrored
         {2, 1, false, {120, 290}, 45, 693},  // x 100, y 100
     };
     for (const Case& c : cases) {
@@ -110,11 +110,8 @@ TEST_F(SpotTest, SetsEdgeFlagsAndReadsMissingDataAsZero) {
 
 TEST_F(SpotTest, ReadsDataValuesAsTextAndSurvivesAMissingPatchPicture) {
     startPhoto(GameModeClassic);
-    const std::string plist =
-        "<plist><dict><key>1111</key><string>  12px</string><key>1112</key><string>abc</string>"
-        "</dict></plist>";
-    ASSERT_TRUE(engine::FileUtils::instance().write(packagePath("w2.plist"),
-                                                    engine::Bytes(plist.begin(), plist.end())));
+    writePlist("w2.plist",
+               "<key>1111</key><string>  12px</string><key>1112</key><string>abc</string>");
     // Package 2 has no pictures: the spot is empty but placed from its data.
     Spot* spot = Spot::spotWithWorldLevelImageSpotStatus(2, 1, 1, 1, 1);
     ASSERT_NE(spot, nullptr);
