@@ -31,15 +31,13 @@ class Demo {
         if (!reach("GameSelectionScene")) return false;
         tapAt({490, 380});  // "classic"
         if (!reach("WorldSelectionScene")) return false;
-        wait(0.6);  // the strip slides to the remembered package; a first visit shows a message
-        closeAlerts();
+        closeAlerts();  // a first visit shows a message
         tapAt({400, 240});  // the icon of the package in the middle
         if (!reach("LevelSelectionScene")) return false;
         closeAlerts();
         if (!tapLevelOne()) return false;
         for (int photo = 1; photo <= kPhotosPerLevel; ++photo) {
             if (!reach("GameScene")) return false;
-            wait(0.5);  // the screen takes taps 0.2 s after it is built
             if (!clearPhoto(photo == 1)) return false;
             if (!reach("ClearScene")) return false;
             wait(2.5);         // the hint bonus counts up before the buttons wake
@@ -65,7 +63,7 @@ class Demo {
         for (double t = 0; t < kScreenTimeout && !m_session.hasEnded();
              t += Session::kFrameSeconds) {
             if (m_driver.sceneClass() == name) {
-                wait(0.3);  // let the entrance settle for the picture
+                wait(1.5);  // menus fly in from the left for 1.3 s
                 shoot(name);
                 return true;
             }

@@ -44,14 +44,12 @@ def main():
         game.wait_for("GameSelectionScene")
         game.tap((490, 380))  # "classic"
         game.wait_for("WorldSelectionScene")
-        game.send("wait 0.6")
         close_alerts(game)  # the first visit's message
         game.tap((400, 240))  # package 1 rests in the middle on a first visit
         game.wait_for("LevelSelectionScene")
         game.tap(centre(level_one_tile(game.main_layer())))
         for photo in (1, 2, 3):
             game.wait_for("GameScene")
-            game.send("wait 0.5")
             clear_photo(game, photo)
             game.wait_for("ClearScene")
             game.send("wait 2.5")

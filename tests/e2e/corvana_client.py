@@ -85,8 +85,10 @@ class Game:
         self.send("tap %g %g" % (point[0], point[1]))
 
     def wait_for(self, screen, seconds=20):
+        """Until `screen` runs, then 1.5 s more: menus fly in from the left for 1.3 s."""
         for _ in range(int(seconds / 0.25)):
             if self.scene() == screen:
+                self.send("wait 1.5")
                 return
             self.send("wait 0.25")
         raise Failure("%s did not appear; the screen is %s" % (screen, self.scene()))

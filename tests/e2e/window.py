@@ -78,7 +78,6 @@ def main():
         game.wait_for("GameSelectionScene")
         window.click((490, 380))  # "classic"
         game.wait_for("WorldSelectionScene")
-        game.send("wait 0.6")
         buttons = alert_buttons(game.main_layer())
         if not buttons:
             raise Failure("the first visit's message is not shown")
