@@ -64,6 +64,7 @@ void surfaceCreated(int widthPixels, int heightPixels) {
         return;
     }
     // The surface was lost and re-created: pictures come back from their files.
+    if (g_headlessWindow) g_headlessWindow->recreateSurface(widthPixels, heightPixels);
     engine::TextureCache::instance().reloadAll();
     engine::NotificationCenter::instance().post("event_come_to_foreground");
     director.setFrameSize(frameSize);
