@@ -8,11 +8,11 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "media/generate.h"
 #include "media/mp3.h"
 #include "media/pictures.h"
 #include "media/sounds.h"
@@ -175,8 +175,9 @@ void run(const std::vector<Job>& jobs, const fs::path& out, int threads,
 
 }  // namespace
 
-bool generateMedia(const fs::path& out, std::uint32_t seed, int jobs,
-                   std::vector<std::string>& errors) {
+bool media::generateMediaFiles(const fs::path& out, std::uint32_t seed, int jobs,
+                               const std::vector<std::string>& only,
+                               std::vector<std::string>& errors) {
     const std::size_t before = errors.size();
     std::error_code ec;
     fs::create_directories(out, ec);
@@ -187,12 +188,29 @@ bool generateMedia(const fs::path& out, std::uint32_t seed, int jobs,
     // LAME fills shared tables on first use; do that once before the threads race for it.
     encodeMp3(synth::Samples(1152, 0.0f), kEffectKbps);
     std::vector<Job> all = soundJobs(seed);
-    std::vector<Job> more = pictureJobs(seed);
-    std::move(more.begin(), more.end(), std::back_inserter(all));
-    more = particleJobs();
-    std::move(more.begin(), more.end(), std::back_inserter(all));
+    for (const std::vector<Job>& more : {pictureJobs(seed), particleJobs()}) {
+        all.insert(all.end(), more.begin(), more.end());
+    }
+    if (!only.empty()) {
+        std::vector<Job> chosen;
+        for (const std::string& name : only) {
+            auto job =
+                std::find_if(all.begin(), all.end(), [&](const Job& j) { return j.name == name; });
+            if (job == all.end()) {
+                errors.push_back(name + ": not a media file");
+                continue;
+            }
+            chosen.push_back(std::move(*job));
+        }
+        all = std::move(chosen);
+    }
     run(all, out, jobs, errors);
     return errors.size() == before;
+}
+
+bool generateMedia(const fs::path& out, std::uint32_t seed, int jobs,
+                   std::vector<std::string>& errors) {
+    return media::generateMediaFiles(out, seed, jobs, {}, errors);
 }
 
 void checkMedia(const fs::path& dir, std::vector<std::string>& errors) {

@@ -17,7 +17,7 @@ std::vector<std::uint8_t> encodeMp3(const synth::Samples& samples, int kbps) {
     lame_set_mode(lame.get(), MONO);
     lame_set_VBR(lame.get(), vbr_off);
     lame_set_brate(lame.get(), kbps);
-    lame_set_quality(lame.get(), 5);
+    lame_set_quality(lame.get(), 7);
     lame_set_bWriteVbrTag(lame.get(), 0);
     if (lame_init_params(lame.get()) < 0) return {};
 

@@ -22,6 +22,19 @@ double polyBlep(double phase, double step) {
     return 0.0;
 }
 
+// sin(2π · cycles) from a table: the synth spends most of its time here.
+double sineOf(double cycles) {
+    static constexpr int kSize = 4096;
+    static const std::vector<double> kTable = [] {
+        std::vector<double> table(kSize + 1);
+        for (int i = 0; i <= kSize; ++i) table[i] = std::sin(kTwoPi * i / kSize);
+        return table;
+    }();
+    const double at = (cycles - std::floor(cycles)) * kSize;
+    const int i = static_cast<int>(at);
+    return kTable[i] + (kTable[i + 1] - kTable[i]) * (at - i);
+}
+
 class Noise {
   public:
     explicit Noise(std::uint32_t seed) : m_state(seed ? seed : 0x9e3779b9u) {}
@@ -42,7 +55,7 @@ class Oscillator {
         double value = 0.0;
         switch (wave) {
             case Wave::Sine:
-                value = std::sin(kTwoPi * m_phase + fm);
+                value = sineOf(m_phase + fm);
                 break;
             case Wave::Triangle:
                 value = 4.0 * std::abs(m_phase - 0.5) - 1.0;
@@ -69,17 +82,46 @@ class Oscillator {
     double m_phase = 0.0;
 };
 
-double envelope(const Tone& tone, double t) {
-    auto held = [&](double at) {
-        if (at < tone.attack) return at / tone.attack;
-        const double fall = tone.decay > 0.0 ? std::exp(-(at - tone.attack) / tone.decay) : 0.0;
-        return tone.sustain + (1.0 - tone.sustain) * fall;
-    };
-    if (t < tone.length) return held(t);
-    if (tone.release <= 0.0) return 0.0;
-    const double r = (t - tone.length) / tone.release;
-    return held(tone.length) * std::exp(-4.0 * r) * std::max(0.0, 1.0 - r);
-}
+// ADSR level, advanced one sample at a time: exponential falls by multiplication, not exp().
+class Envelope {
+  public:
+    explicit Envelope(const Tone& tone)
+        : m_tone(tone),
+          m_attackSamples(tone.attack * kSampleRate),
+          m_heldSamples(tone.length * kSampleRate),
+          m_releaseSamples(tone.release * kSampleRate),
+          m_fallStep(tone.decay > 0.0 ? std::exp(-1.0 / (tone.decay * kSampleRate)) : 0.0),
+          m_releaseStep(std::exp(-4.0 / std::max(1.0, m_releaseSamples))) {}
+
+    double next() {
+        const double n = m_index++;
+        if (n < m_heldSamples) {
+            if (n < m_attackSamples) {
+                m_level = n / m_attackSamples;
+            } else {
+                m_level = m_tone.sustain + (1.0 - m_tone.sustain) * m_fall;
+                m_fall *= m_fallStep;
+            }
+            return m_level;
+        }
+        if (m_releaseSamples <= 0.0) return 0.0;
+        const double r = (n - m_heldSamples) / m_releaseSamples;
+        m_releaseFall *= m_releaseStep;
+        return m_level * m_releaseFall * std::max(0.0, 1.0 - r);
+    }
+
+  private:
+    const Tone& m_tone;
+    double m_attackSamples;
+    double m_heldSamples;
+    double m_releaseSamples;
+    double m_fallStep;
+    double m_releaseStep;
+    double m_index = 0.0;
+    double m_level = 0.0;
+    double m_fall = 1.0;
+    double m_releaseFall = 1.0;
+};
 
 std::size_t indexOf(double seconds) {
     return static_cast<std::size_t>(std::max(0.0, std::round(seconds * kSampleRate)));
@@ -107,27 +149,40 @@ void addTone(Samples& mix, double start, const Tone& tone) {
     if (mix.size() < first + count) mix.resize(first + count, 0.0f);
 
     Noise noise(tone.noiseSeed);
+    Envelope envelope(tone);
     Oscillator main;
     Oscillator wide;
     double modPhase = 0.0;
     double low1 = 0.0;
     double low2 = 0.0;
     const double detune = std::pow(2.0, tone.detuneCents / 1200.0);
+    // Glide, sweep and FM fade are exponential: one multiplication per sample each.
+    double frequency = tone.frequency;
+    const std::size_t glideSamples = indexOf(tone.length);
+    const double glideStep =
+        tone.slideTo > 0.0 && glideSamples > 0
+            ? std::pow(tone.slideTo / tone.frequency, 1.0 / static_cast<double>(glideSamples))
+            : 1.0;
     const double cutoffEnd = tone.cutoffEnd > 0.0 ? tone.cutoffEnd : tone.cutoff;
+    double cutoff = tone.cutoff;
+    const double sweepStep =
+        tone.cutoff > 0.0 ? std::pow(cutoffEnd / tone.cutoff, 1.0 / static_cast<double>(count))
+                          : 1.0;
+    double g = 0.0;
+    double fmIndex = tone.fmIndex;
+    const double fmStep = std::exp(-tone.fmDecay / kSampleRate);
+    const double vibratoDepth = tone.vibratoCents / 1200.0 * std::numbers::ln2;
+    const double vibratoStep = tone.vibratoHz / kSampleRate;
     for (std::size_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / kSampleRate;
-        double frequency = tone.frequency;
-        if (tone.slideTo > 0.0) {
-            frequency *= std::pow(tone.slideTo / tone.frequency, std::min(1.0, t / tone.length));
-        }
-        if (tone.vibratoCents > 0.0) {
-            frequency *=
-                std::pow(2.0, tone.vibratoCents / 1200.0 * std::sin(kTwoPi * tone.vibratoHz * t));
-        }
-        const double step = frequency / kSampleRate;
+        double hz = frequency;
+        if (i < glideSamples) frequency *= glideStep;
+        // Vibrato depths are a few cents: e^x is 1 + x to well under a cent.
+        if (vibratoDepth > 0.0) hz *= 1.0 + vibratoDepth * sineOf(vibratoStep * i);
+        const double step = hz / kSampleRate;
         double fm = 0.0;
-        if (tone.fmIndex > 0.0) {
-            fm = tone.fmIndex * std::exp(-tone.fmDecay * t) * std::sin(kTwoPi * modPhase);
+        if (fmIndex > 1e-4) {
+            fm = fmIndex / kTwoPi * sineOf(modPhase);
+            fmIndex *= fmStep;
             modPhase += step * tone.fmRatio;
             modPhase -= std::floor(modPhase);
         }
@@ -136,13 +191,14 @@ void addTone(Samples& mix, double start, const Tone& tone) {
             value = 0.5 * (value + wide.next(tone.wave, step * detune, fm, noise));
         }
         if (tone.cutoff > 0.0) {
-            const double cutoff = tone.cutoff * std::pow(cutoffEnd / tone.cutoff, t / total);
-            const double g = 1.0 - std::exp(-kTwoPi * std::min(cutoff, 18000.0) / kSampleRate);
+            // The filter coefficient changes slowly; refresh it every 32 samples.
+            if (i % 32 == 0) g = 1.0 - std::exp(-kTwoPi * std::min(cutoff, 18000.0) / kSampleRate);
+            cutoff *= sweepStep;
             low1 += g * (value - low1);
             low2 += g * (low1 - low2);
             value = low2;
         }
-        mix[first + i] += static_cast<float>(tone.gain * envelope(tone, t) * value);
+        mix[first + i] += static_cast<float>(tone.gain * envelope.next() * value);
     }
 }
 
