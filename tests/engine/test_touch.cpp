@@ -119,6 +119,17 @@ TEST_F(TouchDispatch, ListChangesDuringADispatchWaitForTheNextTouch) {
     EXPECT_EQ(m_journal, (Journal{"added began 1", "first began 1"}));
 }
 
+TEST_F(TouchDispatch, ABeginningForAFingerStillDownCancelsItsLostTouch) {
+    Receiver a("a", m_journal);
+    m_dispatcher.addTargetedDelegate(&a, 0, true);
+    m_dispatcher.dispatch(TouchPhase::Began, 0, {});
+    m_dispatcher.dispatch(TouchPhase::Began, 0, {});
+    EXPECT_EQ(m_journal, (Journal{"a began 0", "a cancelled 0", "a began 0"}));
+    EXPECT_EQ(m_dispatcher.activeTouches(), 1);
+    m_dispatcher.dispatch(TouchPhase::Moved, 7, {});  // unknown finger: nobody hears it
+    EXPECT_EQ(m_journal.size(), 3u);
+}
+
 TEST_F(TouchDispatch, AClaimerRemovedMidTouchHearsNoMore) {
     Receiver a("a", m_journal), b("b", m_journal);
     m_dispatcher.addTargetedDelegate(&a, 0, false);

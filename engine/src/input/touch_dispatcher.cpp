@@ -69,15 +69,15 @@ void TouchDispatcher::commitPendingChanges() {
 }
 
 void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
+    if (phase == TouchPhase::Began) {
+        // A beginning for a finger still down means its end was lost: cancel the old touch.
+        if (auto lost = m_touches.find(id); lost != m_touches.end()) {
+            dispatch(TouchPhase::Cancelled, id, lost->second.touch->location());
+        }
+    }
     ++m_dispatchDepth;
     auto found = m_touches.find(id);
     if (phase == TouchPhase::Began) {
-        // A beginning for a finger still down means its end was lost: cancel the old touch.
-        if (found != m_touches.end()) {
-            --m_dispatchDepth;
-            dispatch(TouchPhase::Cancelled, id, found->second.touch->location());
-            ++m_dispatchDepth;
-        }
         RefPtr<Touch> touch(new Touch(id, location));
         touch->release();  // the RefPtr holds the only reference
         std::vector<TouchDelegate*> claimers;
