@@ -1,6 +1,5 @@
 // The pack's pictures, sounds, music and particles: generation, determinism and the check.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <iterator>
 #include <set>
 
+#include "TempDir.h"
 #include "media/generate.h"
 #include "media/media.h"
 #include "media/mp3.h"
@@ -20,21 +20,7 @@ using namespace corvana::pack;
 
 namespace {
 
-// A fresh folder per test, removed afterwards.
-class TempDir {
-  public:
-    explicit TempDir(const std::string& tag)
-        : m_path(fs::temp_directory_path() /
-                 ("corvana-media-" + tag + "-" + std::to_string(::getpid()))) {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
+using corvana::pack::testing::TempDir;
 
 std::vector<char> bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -230,7 +216,7 @@ TEST(Effects, EachHasTheLengthAndRegisterOfItsMoment) {
     EXPECT_TRUE(media::renderEffect("nosuch.mp3").empty());
 }
 
-class BackgroundTrack : public testing::TestWithParam<int> {};
+class BackgroundTrack : public ::testing::TestWithParam<int> {};
 
 TEST_P(BackgroundTrack, IsACalmTuneOfFortyFiveToNinetySeconds) {
     const synth::Samples s = media::composeTrack(1, GetParam());
@@ -252,4 +238,4 @@ TEST_P(BackgroundTrack, IsACalmTuneOfFortyFiveToNinetySeconds) {
     EXPECT_NE(s, media::composeTrack(1, GetParam() % media::kMusicTracks + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTracks, BackgroundTrack, testing::Range(1, media::kMusicTracks + 1));
+INSTANTIATE_TEST_SUITE_P(AllTracks, BackgroundTrack, ::testing::Range(1, media::kMusicTracks + 1));
