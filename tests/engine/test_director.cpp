@@ -204,6 +204,26 @@ TEST(Director, ReplacingARunningTransitionRetiresEverythingItShows) {
                                 "finished c", "draw c"}));
 }
 
+TEST(Director, AReplaceThatWinsOverAFinishingTransitionStillRetiresBothScenes) {
+    Journal journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Director& director = Director::instance();
+    director.runWithScene(journalScene("a", journal));
+    engine::RefPtr<Scene> b(journalScene("b", journal));
+    director.replaceScene(TestTransition::create(0.5f, b.get()));
+    harness.frame(0.125f);
+    // Due in the very frame the transition ends, after its timer: this request wins.
+    b->scheduleOnce(
+        "late", [&] { director.replaceScene(journalScene("c", journal)); }, 0.5f);
+    journal.clear();
+    harness.frames(4, 0.125f);
+    std::erase(journal, "draw b");
+    std::sort(journal.begin(), journal.end() - 3);
+    EXPECT_EQ(journal, (Journal{"cleanup a", "cleanup b", "exit a", "exit b", "enter c",
+                                "finished c", "draw c"}));
+    EXPECT_FALSE(b->isRunning());
+}
+
 class BackLayer : public Layer {
   public:
     int backKeys = 0;

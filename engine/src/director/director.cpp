@@ -245,14 +245,16 @@ bool Director::isInStack(const Scene* scene) const {
 void Director::retire(Scene& scene, bool cleanup) {
     RefPtr<Scene> keep(&scene);
     auto* transition = dynamic_cast<TransitionScene*>(&scene);
-    RefPtr<Scene> incoming(transition ? transition->incomingScene() : nullptr);
-    RefPtr<Scene> outgoing(transition ? transition->outgoingScene() : nullptr);
-    // An unfinished transition's exit also takes the scenes it shows off the stage.
+    // Read before the transition's cleanup lets go of them.
+    const RefPtr<Scene> shown[] = {transition ? transition->incomingScene() : nullptr,
+                                   transition ? transition->outgoingScene() : nullptr};
     if (scene.isRunning()) scene.onExit();
-    if (!cleanup) return;
-    scene.cleanup();
-    if (incoming && !isInStack(incoming.get())) incoming->cleanup();
-    if (outgoing && !isInStack(outgoing.get())) retire(*outgoing, true);
+    // A transition cut short takes the scenes it shows off the stage; one still in the stack
+    // (covered by the push that started it) is kept for a later pop.
+    for (const RefPtr<Scene>& other : shown) {
+        if (other) retire(*other, cleanup && !isInStack(other.get()));
+    }
+    if (cleanup) scene.cleanup();
 }
 
 void Director::applyPendingChange() {
