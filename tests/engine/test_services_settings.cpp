@@ -197,6 +197,10 @@ struct UnusableCase {
     void (*make)(const std::string& path);
 };
 
+void PrintTo(const UnusableCase& unusable, std::ostream* out) {
+    *out << unusable.name;
+}
+
 std::string caseName(const ::testing::TestParamInfo<UnusableCase>& param) {
     return param.param.name;
 }
