@@ -154,12 +154,10 @@ bool SettingsStore::openAt(const std::string& path) {
 
 void SettingsStore::moveAside(const std::string& path) {
     std::error_code error;
-    std::string aside = path + ".corrupt-" + std::to_string(std::time(nullptr));
+    const std::string base = path + ".corrupt-" + std::to_string(std::time(nullptr));
+    std::string aside = base;
     // Two bad stores in one second must not overwrite each other.
-    for (int copy = 1; fs::exists(aside, error); ++copy) {
-        aside =
-            path + ".corrupt-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(copy);
-    }
+    for (int copy = 1; fs::exists(aside, error); ++copy) aside = base + "-" + std::to_string(copy);
     bool moved = false;
     for (const char* suffix : {"", "-wal", "-shm"}) {
         if (!fs::exists(path + suffix, error)) continue;
