@@ -133,15 +133,18 @@ Image remap(const Image& base, const Region& r, Source source) {
     return out;
 }
 
-Image applyImportEdit(const Image& base, const Region& r, Edit edit, Rng& rng) {
+Image applyImportEdit(const Image& base, const Region& r, Edit edit, int level, Rng& rng) {
     const int cx2 = 2 * r.x + r.size - 1, cy2 = 2 * r.y + r.size - 1;  // twice the centre
     switch (edit) {
         case Edit::Recolour: {
-            const double turn = rng.range(120, 200);
+            // Later levels turn the hue less and colour grey parts more faintly.
+            const double strength = 1.0 - (level - 1) / 10.0;
+            const double turn = rng.range(60, 100) + 100 * strength;
+            const double saturation = 0.2 + 0.35 * strength;
             return remap(base, r, [&](int x, int y, std::uint8_t* p) {
                 double h, s, v;
                 rgbToHsv(base.at(x, y), h, s, v);
-                hsvToRgb(std::fmod(h + turn, 360), std::max(s, 0.55), std::max(v, 0.35), p);
+                hsvToRgb(std::fmod(h + turn, 360), std::max(s, saturation), std::max(v, 0.35), p);
             });
         }
         case Edit::Mirror:
@@ -243,7 +246,7 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed, Photo& photo
             if (chosen == kPatches) break;
             for (int e = 0; e < 5; ++e) {
                 const Edit edit = kEdits[(firstEdit + chosen + e) % 5];
-                const Image changed = applyImportEdit(photo.image, region, edit, rng);
+                const Image changed = applyImportEdit(photo.image, region, edit, level, rng);
                 if (acceptDifference(photo.image, changed, edit, difficulty, pass == 0, photo,
                                      chosen)) {
                     ++chosen;

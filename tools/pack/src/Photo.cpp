@@ -13,6 +13,26 @@ constexpr int kLayouts = 12;            // fresh scenes tried before giving up
 constexpr int kCandidates = 160;        // edits tried per scene
 constexpr int kSpreadCandidates = 110;  // of which the first keep to free grid cells
 
+bool standsOnGround(Kind kind) {
+    switch (kind) {
+        case Kind::Tree:
+        case Kind::Pine:
+        case Kind::Palm:
+        case Kind::House:
+        case Kind::Building:
+        case Kind::Lighthouse:
+        case Kind::Tent:
+        case Kind::Cactus:
+        case Kind::Lamp:
+        case Kind::Snowman:
+        case Kind::Bush:
+        case Kind::Umbrella:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool isShapeEdit(Edit edit) {
     return edit != Edit::Recolour && edit != Edit::Repattern;
 }
@@ -60,7 +80,10 @@ bool applyEdit(Scene& scene, std::size_t index, Edit edit, int level, const Diff
         case Edit::Rotate:
             if (t.kind == Kind::Ball || t.kind == Kind::Plate || t.kind == Kind::Cloud)
                 return false;
-            t.rotation += (rng.chance(0.5) ? 1 : -1) * rng.range(d.rotation * 0.8, d.rotation);
+            // Things standing on the ground only lean; floating things may turn right round.
+            t.rotation += (rng.chance(0.5) ? 1 : -1) *
+                          (standsOnGround(t.kind) ? rng.range(16, 24)
+                                                  : rng.range(d.rotation * 0.8, d.rotation));
             return true;
         case Edit::Resize: {
             const double f = rng.chance(0.5) ? 1 + d.resize : 1 / (1 + d.resize);

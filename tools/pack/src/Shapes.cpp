@@ -828,19 +828,31 @@ bool isAsymmetric(Kind kind) {
 }
 
 bool takesPattern(Kind kind) {
+    // Patterns suit made and sweet things; a checked tree or a striped sheep just looks broken.
     switch (kind) {
         case Kind::Cloud:
+        case Kind::Sun:
+        case Kind::Moon:
         case Kind::Coral:
         case Kind::Lamp:
         case Kind::Flower:
         case Kind::Tulip:
+        case Kind::Tree:
+        case Kind::Pine:
         case Kind::Palm:
+        case Kind::Bush:
+        case Kind::Rock:
+        case Kind::Cactus:
         case Kind::Shell:
         case Kind::Seaweed:
         case Kind::Snowman:
         case Kind::Building:
+        case Kind::House:
         case Kind::Crate:
         case Kind::HayBale:
+        case Kind::Sheep:
+        case Kind::Duck:
+        case Kind::Lighthouse:
             return false;
         default:
             return true;

@@ -408,6 +408,39 @@ Thing randomThing(int package, int level, double horizon, Rng& rng) {
 }
 
 Rgb paletteColour(int package, Kind kind, Rng& rng) {
+    // Natural things change only to colours they can have: a rain cloud, an autumn tree, a
+    // black sheep; everything else may take any bright colour.
+    static const std::vector<unsigned> kSkies = {0xffffff, 0x9aa5b1, 0xffc8dd, 0xffe5b4};
+    static const std::vector<unsigned> kFoliage = {0x4caf50, 0x2e7d32, 0x9ccc65,
+                                                   0xe07a2f, 0xf2c14e, 0xc0392b};
+    static const std::vector<unsigned> kConifers = {0x2e7d32, 0x1b4332, 0xa7c957, 0x43a047};
+    static const std::vector<unsigned> kFleece = {0xffffff, 0x3a3a3a, 0x8d6e63};
+    static const std::vector<unsigned> kStones = {0x9e9e9e, 0x5c5c5c, 0xc98b5a, 0xb0a99f, 0x78909c};
+    static const std::vector<unsigned> kSuns = {0xffd166, 0xff9f1c, 0xfff3b0, 0xef476f};
+    static const std::vector<unsigned> kBirds = {0xffffff, 0x3a3a3a, 0xffd166, 0x8d6e63};
+    switch (kind) {
+        case Kind::Cloud:
+            return toRgb(pick(kSkies, rng));
+        case Kind::Tree:
+        case Kind::Bush:
+        case Kind::Palm:
+            return toRgb(pick(kFoliage, rng));
+        case Kind::Pine:
+        case Kind::Cactus:
+        case Kind::Seaweed:
+            return toRgb(pick(kConifers, rng));
+        case Kind::Sheep:
+            return toRgb(pick(kFleece, rng));
+        case Kind::Rock:
+            return toRgb(pick(kStones, rng));
+        case Kind::Sun:
+        case Kind::Moon:
+            return toRgb(pick(kSuns, rng));
+        case Kind::Duck:
+            return toRgb(pick(kBirds, rng));
+        default:
+            break;
+    }
     const Theme& theme = themeOf(package);
     std::vector<unsigned> choices = kBright;
     for (const KindSpec& spec : theme.kinds) {

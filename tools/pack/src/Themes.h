@@ -22,7 +22,8 @@ Scene composeScene(int package, int level, int image, std::uint32_t seed, int at
 /// A new thing of the theme somewhere its kind belongs, for an "add" difference.
 Thing randomThing(int package, int level, double horizon, Rng& rng);
 
-/// A fill colour for `kind`: the theme's colours for it or a bright one.
+/// A fill colour `kind` can plausibly have: natural colours for natural things, the theme's
+/// colours or a bright one otherwise.
 Rgb paletteColour(int package, Kind kind, Rng& rng);
 
 }  // namespace corvana::pack
