@@ -149,6 +149,7 @@ TEST_F(PauseTest, PausingAndLeavingAHundredTimesKeepsTheStackShallow) {
             deepest = std::max(deepest, depth());
         }
     }
+    EXPECT_GT(engine::Director::instance().frameCount(), 100u * 100u);
     EXPECT_LE(deepest, 2u);
     EXPECT_EQ(depth(), 1u);
 }

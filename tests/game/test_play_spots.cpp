@@ -251,6 +251,25 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"Inside", 2, true, false, {140, 305}, {660, 305}}),
     CaseName());
 
+TEST_F(SpotTest, NoDifferenceNotShownIsReleasedWithItsFrame) {
+    GameScene* scene = startPhoto(GameModeClassic);
+    int released = 0;
+    for (int round = 0; round < 12; ++round) {
+        engine::RefPtr<Spot> spot(Spot::spotWithWorldLevelImageSpotStatus(1, 1, 1, 3, 0));
+        harness().frame();  // the autorelease pool drains
+        if (spot->parent()) {
+            EXPECT_EQ(spot->parent(), scene);
+            EXPECT_EQ(spot->zOrder(), 45);
+        } else {
+            EXPECT_EQ(spot->referenceCount(), 1);  // nobody but this test holds it
+            ++released;
+        }
+        EXPECT_FALSE(engine::Director::instance().touchDispatcher().hasDelegate(spot.get()));
+    }
+    EXPECT_GT(released, 0);
+    EXPECT_LT(released, 12);
+}
+
 TEST_F(SpotTest, ShowCountsTheDifferenceOnce) {
     startPhoto(GameModeClassic);
     const int patch = firstDifference();
