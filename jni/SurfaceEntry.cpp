@@ -18,10 +18,10 @@ namespace {
 
 const engine::Size kDesignSize{800, 480};
 
-// Both live until the process ends.
 std::unique_ptr<GameApplication> g_application;
-// Only when the host brought no renderer (the JVM test has no window).
-std::unique_ptr<engine::Window> g_headlessWindow;
+// Only when the host brought no renderer (the JVM test has no window). Never destroyed: at
+// process exit the graphics drivers may already be gone, and tearing down would crash.
+engine::Window* g_headlessWindow = nullptr;
 
 void installHeadlessRendererIfNone(int widthPixels, int heightPixels) {
     engine::Director& director = engine::Director::instance();
@@ -30,7 +30,7 @@ void installHeadlessRendererIfNone(int widthPixels, int heightPixels) {
     options.width = widthPixels;
     options.height = heightPixels;
     options.headless = true;
-    g_headlessWindow = engine::Window::create(options);
+    g_headlessWindow = engine::Window::create(options).release();
     if (!g_headlessWindow) return;
     director.setRenderer(&g_headlessWindow->renderer());
     engine::setCurrentRenderer(&g_headlessWindow->renderer());

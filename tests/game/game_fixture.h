@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GameApplication.h"
 #include "GameManager.h"
 #include "engine/engine.h"
 #include "engine/testing/harness.h"
@@ -103,6 +104,12 @@ class GameTest : public ::testing::Test {
     }
 
     engine::testing::Harness& harness() { return *m_harness; }
+
+    /// The one application object of the process (only one may exist).
+    static GameApplication& theApplication() {
+        static GameApplication application;
+        return application;
+    }
 
     std::string m_root;
     std::vector<std::string> m_logLines;

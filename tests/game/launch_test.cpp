@@ -16,7 +16,7 @@ class LaunchTest : public GameTest {
 };
 
 TEST_F(LaunchTest, FirstLaunchWritesTheThemeColourAndLaterLaunchesKeepThePlayers) {
-    GameApplication application;
+    GameApplication& application = theApplication();
     application.didFinishLaunching();
     EXPECT_EQ(Helper::getCurrentThemeColor3B(), (engine::Color3B{233, 152, 166}));
     Helper::setThemeColorWithRGB(10, 20, 30);
@@ -26,7 +26,7 @@ TEST_F(LaunchTest, FirstLaunchWritesTheThemeColourAndLaterLaunchesKeepThePlayers
 }
 
 TEST_F(LaunchTest, EveryLaunchRewritesTheLevelOneUnlockFlags) {
-    GameApplication application;
+    GameApplication& application = theApplication();
     application.didFinishLaunching();
     store().setBool("unlocked_classic11", false);
     store().setBool("unlocked_vs151", false);
@@ -44,7 +44,7 @@ TEST_F(LaunchTest, EveryLaunchRewritesTheLevelOneUnlockFlags) {
 }
 
 TEST_F(LaunchTest, LaunchConfiguresTheDisplayAudioAndShowsTheMainMenu) {
-    GameApplication application;
+    GameApplication& application = theApplication();
     application.didFinishLaunching();
     engine::Director& director = engine::Director::instance();
     EXPECT_TRUE(director.isDisplayingStats());
@@ -66,7 +66,7 @@ TEST_F(LaunchTest, LaunchConfiguresTheDisplayAudioAndShowsTheMainMenu) {
 
 TEST_F(LaunchTest, TheSeedOverrideRepeatsTheLaunchPhoto) {
     GameApplication::setSeedOverride(1234);
-    GameApplication application;
+    GameApplication& application = theApplication();
     GameManager* manager = GameManager::sharedManager();
     application.didFinishLaunching();
     const auto first =
@@ -81,7 +81,7 @@ TEST_F(LaunchTest, TheSeedOverrideRepeatsTheLaunchPhoto) {
 }
 
 TEST_F(LaunchTest, BackgroundHidesTheBannerFlushesAndPausesUntilForeground) {
-    GameApplication application;
+    GameApplication& application = theApplication();
     application.didFinishLaunching();
     harness().frame();
     engine::Audio::instance().clearRecord();

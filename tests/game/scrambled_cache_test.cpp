@@ -134,7 +134,7 @@ TEST_F(ScrambledCacheTest, LaunchDeletesEveryPlainCopyAndNothingElse) {
     for (const auto& name : plainCopies) writeFile(writablePath() + name, {1, 2, 3});
     for (const auto& name : others) writeFile(writablePath() + name, {1, 2, 3});
 
-    GameApplication application;
+    GameApplication& application = theApplication();
     application.didFinishLaunching();
     for (const auto& name : plainCopies)
         EXPECT_FALSE(std::filesystem::exists(writablePath() + name)) << name;
@@ -152,7 +152,7 @@ TEST_F(ScrambledCacheTest, ForegroundRewritesTheFivePatchCopiesOfTheCurrentPhoto
     manager->setworld(6);
     manager->setlevel(2);
     manager->setimage(3);
-    GameApplication application;
+    GameApplication& application = theApplication();
     application.willEnterForeground();
     for (int patch = 1; patch <= 5; ++patch) {
         SCOPED_TRACE(patch);

@@ -5,9 +5,23 @@
 
 namespace {
 
-using SurfaceEntryTest = GameTest;
+class SurfaceEntryTest : public GameTest {
+  protected:
+    void firstAndLaterCalls();
+};
 
+// The entry keeps its application for the life of the process: run it in a fresh one.
 TEST_F(SurfaceEntryTest, FirstCallLaunchesAndLaterCallsOnlyRestore) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            firstAndLaterCalls();
+            std::exit(HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+void SurfaceEntryTest::firstAndLaterCalls() {
     engine::Director& director = engine::Director::instance();
     director.setRenderer(nullptr);  // as in a JVM without a window
     int foregroundPosts = 0;
