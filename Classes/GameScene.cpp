@@ -123,9 +123,16 @@ bool GameScene::init() {
     const int positionInLevel = gm->getImageAccordingToIndex();
 
     std::string title = str(world) + "-" + str(level) + "-" + str(positionInLevel);
-    if (mode() == GameModeChallenge)
-        title = str(world) + "-" + str(gm->getnumImagePlayedInChallengeMode());
-    if (mode() == GameModeEndless) title = str(world) + "-" + str(level) + "-" + str(image);
+    switch (mode()) {
+        case GameModeChallenge:
+            title = str(world) + "-" + str(gm->getnumImagePlayedInChallengeMode());
+            break;
+        case GameModeEndless:
+            title = str(world) + "-" + str(level) + "-" + str(image);
+            break;
+        default:
+            break;
+    }
     auto* titleLabel = Helper::createTextLabelWithString(title);
     titleLabel->setPosition(25, 25);
     titleLabel->setAnchorPoint(engine::Vec2(0, 0.5f));

@@ -133,9 +133,9 @@ void Spot::findRect() {
 bool Spot::onTouchBegan(engine::Touch* touch) {
     if (m_status == 0) return false;
     GameManager* manager = GameManager::sharedManager();
-    if (manager->getwithMask() && Helper::locationFromTouch(touch).x > kMaskedTapX) return false;
-
     const engine::Vec2 tapped = Helper::locationFromTouch(touch);
+    if (manager->getwithMask() && tapped.x > kMaskedTapX) return false;
+
     engine::Vec2 point = tapped;
     const float rightX = kRightPhoto.x;
     if (inRange(point.x, rightX, rightX + kPhotoSize)) {
