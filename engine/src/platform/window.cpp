@@ -165,17 +165,22 @@ bool SdlWindow::recreateSurface(int width, int height) {
     m_renderer->detach();
     SDL_DestroyRenderer(m_sdlRenderer);
     m_sdlRenderer = nullptr;
-    if (m_surface) {
-        SDL_FreeSurface(m_surface);
+    bool made = false;
+    if (m_headless) {
+        // Offscreen surfaces keep the size they were made with: make new ones.
+        if (m_surface) SDL_FreeSurface(m_surface);
         m_surface = nullptr;
-        openSoftwareSurface(width, height);
+        if (m_window) SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+        made = (m_videoStarted && openWindow(width, height)) || openSoftwareSurface(width, height);
     } else {
         if (!(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
             SDL_SetWindowSize(m_window, width, height);
         }
         m_sdlRenderer = makeSdlRenderer();
+        made = m_sdlRenderer != nullptr;
     }
-    if (!m_sdlRenderer) {
+    if (!made) {
         log("window: cannot re-create a %d x %d surface (%s)", width, height, SDL_GetError());
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/render/image.h"
@@ -73,6 +74,9 @@ void SdlRenderer::detach() {
 
 void SdlRenderer::attach(SDL_Renderer* renderer, Size surfacePixels) {
     m_renderer = renderer;
+    SDL_RendererInfo info;
+    m_software = m_renderer && SDL_GetRendererInfo(m_renderer, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_SOFTWARE);
     if (m_renderer) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     setSurfaceSize(surfacePixels);
 }
@@ -139,7 +143,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
                                     float(m_targets.back()->pixelHeight()) / design.height};
     const SDL_Color sdlColor{color.r, color.g, color.b, color.a};
     const std::size_t whole = std::size_t(count - count % 3);
-    m_batch.reserve(m_batch.size() + whole);
+    const std::size_t first = m_batch.size();
+    m_batch.reserve(first + whole);
     for (std::size_t i = 0; i < whole; ++i) {
         const Vertex& v = vertices[i];
         m_batch.push_back({{mapping.ox + v.position.x * mapping.sx,
@@ -147,6 +152,101 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
                            sdlColor,
                            {v.uv.x, v.uv.y}});
     }
+    if (m_software && sdlTexture && whole % 6 == 0) routeSoftwareQuads(first);
+}
+
+namespace {
+
+enum class QuadShape { Other, Upright, QuarterTurned };
+
+bool same(float a, float b) {
+    return std::fabs(a - b) < 0.01f;
+}
+
+/// Six vertices in drawQuad's order (bl, br, tr, bl, tr, tl) forming a rectangle with sides
+/// along the axes: upright when the picture's rows run along the screen's, or turned by a
+/// quarter.
+QuadShape shapeOf(const SDL_Vertex* v) {
+    const SDL_FPoint a = v[0].position, b = v[1].position, c = v[2].position, d = v[5].position;
+    const bool pattern = same(v[3].position.x, a.x) && same(v[3].position.y, a.y) &&
+                         same(v[4].position.x, c.x) && same(v[4].position.y, c.y);
+    const bool sameColor = std::memcmp(&v[0].color, &v[5].color, sizeof v[0].color) == 0;
+    if (!pattern || !sameColor) return QuadShape::Other;
+    const bool flatAB = same(a.y, b.y) && same(b.x, c.x) && same(c.y, d.y) && same(d.x, a.x);
+    const bool steepAB = same(a.x, b.x) && same(b.y, c.y) && same(c.x, d.x) && same(d.y, a.y);
+    // Along a to b the picture's u changes; a row on screen must be a row of the picture.
+    if (flatAB) return QuadShape::Upright;
+    if (steepAB) return QuadShape::QuarterTurned;
+    return QuadShape::Other;
+}
+
+}  // namespace
+
+void SdlRenderer::routeSoftwareQuads(std::size_t first) {
+    // SDL's software renderer draws two triangles forming an upright rectangle as a copy that
+    // ignores smooth sampling and turned pictures. Upright ones go through SDL_RenderCopyExF
+    // (which samples smoothly); turned ones as four triangles round their centre.
+    m_scratch.assign(m_batch.begin() + std::ptrdiff_t(first), m_batch.end());
+    m_batch.resize(first);
+    for (std::size_t i = 0; i + 6 <= m_scratch.size(); i += 6) {
+        const SDL_Vertex* quad = &m_scratch[i];
+        switch (shapeOf(quad)) {
+            case QuadShape::Upright:
+                flush();
+                copyQuad(quad);
+                break;
+            case QuadShape::QuarterTurned: {
+                SDL_Vertex centre = quad[0];
+                centre.position = {(quad[0].position.x + quad[2].position.x) / 2,
+                                   (quad[0].position.y + quad[2].position.y) / 2};
+                centre.tex_coord = {(quad[0].tex_coord.x + quad[2].tex_coord.x) / 2,
+                                    (quad[0].tex_coord.y + quad[2].tex_coord.y) / 2};
+                const SDL_Vertex& bl = quad[0];
+                const SDL_Vertex& br = quad[1];
+                const SDL_Vertex& tr = quad[2];
+                const SDL_Vertex& tl = quad[5];
+                m_batch.insert(m_batch.end(),
+                               {bl, br, centre, br, tr, centre, tr, tl, centre, tl, bl, centre});
+                break;
+            }
+            case QuadShape::Other:
+                m_batch.insert(m_batch.end(), quad, quad + 6);
+                break;
+        }
+    }
+}
+
+void SdlRenderer::copyQuad(const SDL_Vertex* quad) {
+    const SDL_Vertex& bl = quad[0];
+    const SDL_Vertex& br = quad[1];
+    const SDL_Vertex& tl = quad[5];
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(m_batchTexture, nullptr, nullptr, &width, &height);
+    const float u0 = std::min(bl.tex_coord.x, br.tex_coord.x);
+    const float u1 = std::max(bl.tex_coord.x, br.tex_coord.x);
+    const float v0 = std::min(bl.tex_coord.y, tl.tex_coord.y);
+    const float v1 = std::max(bl.tex_coord.y, tl.tex_coord.y);
+    const SDL_Rect source{int(std::lround(u0 * float(width))), int(std::lround(v0 * float(height))),
+                          int(std::lround((u1 - u0) * float(width))),
+                          int(std::lround((v1 - v0) * float(height)))};
+    const float left = std::min(bl.position.x, br.position.x);
+    const float top = std::min(bl.position.y, tl.position.y);
+    const SDL_FRect destination{left, top, std::fabs(br.position.x - bl.position.x),
+                                std::fabs(tl.position.y - bl.position.y)};
+    // Mirrored when the picture runs against the screen along an axis.
+    int flip = SDL_FLIP_NONE;
+    if ((br.position.x - bl.position.x) * (br.tex_coord.x - bl.tex_coord.x) < 0) {
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if ((tl.position.y - bl.position.y) * (tl.tex_coord.y - bl.tex_coord.y) < 0) {
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    SDL_SetTextureColorMod(m_batchTexture, bl.color.r, bl.color.g, bl.color.b);
+    SDL_SetTextureAlphaMod(m_batchTexture, bl.color.a);
+    SDL_SetTextureBlendMode(m_batchTexture, m_additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(m_renderer, m_batchTexture, &source, &destination, 0, nullptr,
+                      SDL_RendererFlip(flip));
 }
 
 void SdlRenderer::setAdditiveBlending(bool additive) {
@@ -160,6 +260,9 @@ void SdlRenderer::flush() {
     const SDL_BlendMode mode = m_additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (m_batchTexture) {
         SDL_SetTextureBlendMode(m_batchTexture, mode);
+        // Vertex colours tint geometry; a copy may have left a modulation on the texture.
+        SDL_SetTextureColorMod(m_batchTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(m_batchTexture, 255);
     } else {
         SDL_SetRenderDrawBlendMode(m_renderer, mode);
     }

@@ -59,6 +59,10 @@ class SdlRenderer : public Renderer {
     void updateSurfaceMapping();
     void applyTarget();
     void flush();
+    /// Software renderers: re-routes the textured quads appended to the batch from `first`.
+    void routeSoftwareQuads(std::size_t first);
+    /// One upright textured quad as a copy of the batch texture.
+    void copyQuad(const SDL_Vertex* quad);
 
     SDL_Renderer* m_renderer = nullptr;
     Size m_surface;
@@ -69,6 +73,8 @@ class SdlRenderer : public Renderer {
 
     std::vector<SDL_Vertex> m_batch;
     SDL_Texture* m_batchTexture = nullptr;
+    std::vector<SDL_Vertex> m_scratch;
+    bool m_software = false;
     bool m_additive = false;
     bool m_framePending = false;
     std::unordered_set<SdlTextureHandle*> m_handles;

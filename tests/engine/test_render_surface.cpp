@@ -1,0 +1,108 @@
+// The surface: letterbox bars, screenshots, textures surviving a re-created surface, and
+// pictures that cannot be read.
+#include <fstream>
+
+#include "render_support.h"
+
+namespace render_test {
+namespace {
+
+constexpr Color4B kWhite{255, 255, 255, 255};
+constexpr Color4B kBlack{0, 0, 0, 255};
+constexpr Color4B kOrange{255, 128, 0, 255};
+
+TEST_F(RenderTest, AWideSurfaceShowsAllOfTheDesignBetweenBars) {
+    recreateSurface(1280, 720);
+    m_scene->addChild(spriteOf(solidImage(800, 480, kWhite), Vec2(400, 240)));
+    // Nothing may spill into the bars, however large.
+    m_scene->addChild(spriteOf(solidImage(1600, 40, kOrange), Vec2(400, 20)));
+    const Image frame = drawFrame();
+    ASSERT_EQ(frame.width, 1280);
+    ASSERT_EQ(frame.height, 720);
+    // 800 x 480 scaled by 1.5 is 1200 x 720: bars of 40 pixels left and right.
+    EXPECT_TRUE(near(colorAt(frame, 39, 360), kBlack));
+    EXPECT_TRUE(near(colorAt(frame, 41, 360), kWhite));
+    EXPECT_TRUE(near(colorAt(frame, 1238, 360), kWhite));
+    EXPECT_TRUE(near(colorAt(frame, 1240, 360), kBlack));
+    EXPECT_TRUE(near(colorAt(frame, 20, 700), kBlack));
+    EXPECT_TRUE(near(colorAt(frame, 640, 700), kOrange));
+}
+
+TEST_F(RenderTest, ScreenshotIsAPngAtSurfaceSize) {
+    recreateSurface(1280, 720);
+    m_scene->addChild(spriteOf(solidImage(100, 100, kOrange), Vec2(400, 240)));
+    drawFrame();
+    TempDir dir;
+    ASSERT_TRUE(m_window->saveScreenshot(dir.file("shot.png")));
+    const Image shot = Image::load(dir.file("shot.png"));
+    EXPECT_EQ(shot.width, 1280);
+    EXPECT_EQ(shot.height, 720);
+    EXPECT_TRUE(near(colorAt(shot, 640, 360), kOrange));
+    EXPECT_TRUE(near(colorAt(shot, 10, 10), kBlack));
+}
+
+TEST_F(RenderTest, TexturesComeBackAfterTheSurfaceIsRecreated) {
+    TempDir dir;
+    ASSERT_TRUE(solidImage(50, 50, kOrange).savePng(dir.file("orange.png")));
+    m_scene->addChild(Sprite::create(dir.file("orange.png")));
+    m_scene->children().back()->setPosition(200, 240);
+    Label* label = Label::create("Reload", "Arial", 40);
+    label->setPosition(500, 240);
+    m_scene->addChild(label);
+    const Rect labelArea(430, 215, 140, 50);
+    ASSERT_TRUE(near(colorAtDesign(drawFrame(), 200, 240), kOrange));
+    const int labelInk = inkIn(drawFrame(), labelArea);
+    ASSERT_GT(labelInk, 100);
+
+    recreateSurface(1024, 600);
+    EXPECT_TRUE(near(colorAtDesign(drawFrame(), 200, 240), kBlack)) << "the old pixels are gone";
+    TextureCache::instance().reloadAll();
+    const Image frame = drawFrame();
+    EXPECT_TRUE(near(colorAtDesign(frame, 200, 240), kOrange));
+    EXPECT_GT(inkIn(frame, labelArea), labelInk / 2) << "the label is drawn again";
+}
+
+struct BadPicture {
+    const char* name;
+    const char* contents;  // nullptr: no file at all
+};
+
+class UnreadablePicture : public RenderTest, public ::testing::WithParamInterface<BadPicture> {};
+
+TEST_P(UnreadablePicture, GivesAnEmptySpriteAndOneLogLine) {
+    TempDir dir;
+    const std::string path = dir.file(GetParam().name);
+    if (GetParam().contents) std::ofstream(path) << GetParam().contents;
+    LogCapture log;
+    Sprite* sprite = Sprite::create(path);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->contentSize(), Size(0, 0));
+    EXPECT_EQ(sprite->imageName(), path);
+    sprite->setPosition(400, 240);
+    m_scene->addChild(sprite);
+    const Image frame = drawFrame();
+    EXPECT_TRUE(near(colorAtDesign(frame, 400, 240), kBlack));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(GetParam().name), std::string::npos) << log.lines()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, UnreadablePicture,
+                         ::testing::Values(BadPicture{"missing.png", nullptr},
+                                           BadPicture{"garbage.png", "this is not a picture"},
+                                           BadPicture{"empty.jpg", ""}),
+                         [](const auto& test) {
+                             return std::string(test.param.name).substr(0, 5);
+                         });
+
+TEST_F(RenderTest, SpriteDumpNamesItsPicture) {
+    Sprite* sprite = Sprite::create("star.png");
+    std::string json;
+    sprite->appendDumpFields(json);
+    EXPECT_EQ(json, ",\"image\":\"star.png\"");
+    std::string none;
+    Sprite::create()->appendDumpFields(none);
+    EXPECT_EQ(none, "");
+}
+
+}  // namespace
+}  // namespace render_test

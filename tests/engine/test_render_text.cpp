@@ -1,0 +1,122 @@
+// Labels through fontconfig and SDL2_ttf on a real renderer.
+#include "render_support.h"
+
+namespace render_test {
+namespace {
+
+constexpr Color4B kBlack{0, 0, 0, 255};
+
+/// The label's picture as drawn alone on a black frame.
+class LabelTest : public RenderTest {
+  protected:
+    Image drawAlone(Label* label) {
+        m_scene->removeAllChildren();
+        label->setPosition(400, 240);
+        m_scene->addChild(label);
+        return drawFrame();
+    }
+    static Rect around(Vec2 centre, Size size) {
+        return Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
+    }
+};
+
+TEST_F(LabelTest, EnglishTextHasVisibleGlyphsAndItsOwnSize) {
+    Label* label = Label::create("Find the differences", "Arial", 40);
+    const Size measured = label->contentSize();
+    EXPECT_GT(measured.width, 200);
+    EXPECT_GT(measured.height, 30);
+    const Image frame = drawAlone(label);
+    EXPECT_EQ(label->contentSize(), measured) << "drawing keeps the size known at creation";
+    const int ink = inkIn(frame, around(Vec2(400, 240), measured));
+    EXPECT_GT(ink, 500);
+    EXPECT_EQ(inkIn(frame, Rect(0, 0, 800, 480)), ink) << "nothing outside the label's box";
+}
+
+TEST_F(LabelTest, ChineseTextUsesAFontThatHasItsGlyphs) {
+    // Missing glyphs would draw as identical boxes: two different strings must differ.
+    const Image first = drawAlone(Label::create("你好世界", "Arial", 40));
+    const Image second = drawAlone(Label::create("请再试一次", "Arial", 40));
+    const Rect area(250, 200, 300, 80);
+    const int firstInk = inkIn(first, area);
+    EXPECT_GT(firstInk, 300);
+    EXPECT_GT(inkIn(second, area), 300);
+    int differing = 0;
+    for (int y = 200; y < 280; ++y) {
+        for (int x = 250; x < 550; ++x) {
+            if (!near(colorAtDesign(first, float(x), float(y)),
+                      colorAtDesign(second, float(x), float(y)), 60))
+                ++differing;
+        }
+    }
+    EXPECT_GT(differing, firstInk / 4);
+}
+
+TEST_F(LabelTest, TintColoursTheGlyphs) {
+    Label* label = Label::create("MMMM", "Arial", 80);
+    label->setColor(Color3B{255, 0, 0});
+    const Image frame = drawAlone(label);
+    int red = 0;
+    int other = 0;
+    for (int y = 200; y < 280; ++y) {
+        for (int x = 300; x < 500; ++x) {
+            const Color4B c = colorAtDesign(frame, float(x), float(y));
+            if (c.r > 200) ++red;
+            if (c.g > 20 || c.b > 20) ++other;
+        }
+    }
+    EXPECT_GT(red, 500);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(LabelTest, ABoxAlignsAndWrapsTheText) {
+    const Size box(600, 200);
+    auto inkCentre = [&](TextAlignment alignment) {
+        const Image frame = drawAlone(Label::create("short", "Arial", 30, box, alignment));
+        double sum = 0;
+        int count = 0;
+        for (int y = 140; y < 340; ++y) {
+            for (int x = 100; x < 700; ++x) {
+                const Color4B c = colorAtDesign(frame, float(x), float(y));
+                if (c.r > 100) sum += x, ++count;
+            }
+        }
+        return count ? sum / count : 0.0;
+    };
+    EXPECT_LT(inkCentre(TextAlignment::Left), 200);
+    EXPECT_NEAR(inkCentre(TextAlignment::Center), 400, 15);
+    EXPECT_GT(inkCentre(TextAlignment::Right), 600);
+
+    Label* wrapped = Label::create("a rather long message that cannot fit on one line of the box",
+                                   "Arial", 30, box, TextAlignment::Left);
+    EXPECT_EQ(wrapped->contentSizeNow(), box);
+    const Image frame = drawAlone(wrapped);
+    // Vertically centred: ink above and below the middle line, none in the box's top rows.
+    EXPECT_GT(inkIn(frame, Rect(100, 245, 600, 60)), 100);
+    EXPECT_GT(inkIn(frame, Rect(100, 175, 600, 60)), 100);
+    EXPECT_EQ(inkIn(frame, Rect(100, 325, 600, 15)), 0);
+    EXPECT_EQ(inkIn(frame, Rect(0, 0, 95, 480)), 0) << "wrapped inside the box";
+}
+
+TEST_F(LabelTest, ChangingTheTextRedrawsIt) {
+    Label* label = Label::create("1", "Arial", 40);
+    const float narrow = label->contentSize().width;
+    drawAlone(label);
+    label->setString("1000000");
+    EXPECT_GT(label->contentSize().width, narrow * 4) << "the size follows at once";
+    const Image frame = drawFrame();
+    EXPECT_GT(inkIn(frame, Rect(400 + narrow, 220, 60, 40)), 50);
+    std::string json;
+    label->setString("say \"hi\"");
+    label->appendDumpFields(json);
+    EXPECT_EQ(json, ",\"text\":\"say \\\"hi\\\"\"");
+}
+
+TEST_F(LabelTest, EmptyTextDrawsNothing) {
+    Label* label = Label::create("", "Arial", 40);
+    EXPECT_EQ(label->contentSize().width, 0);
+    EXPECT_EQ(inkIn(drawAlone(label), Rect(0, 0, 800, 480)), 0);
+    EXPECT_TRUE(near(colorAtDesign(drawFrame(), 400, 240), kBlack));
+}
+
+}  // namespace
+}  // namespace render_test
