@@ -13,24 +13,15 @@ constexpr int kLayouts = 12;            // fresh scenes tried before giving up
 constexpr int kCandidates = 160;        // edits tried per scene
 constexpr int kSpreadCandidates = 110;  // of which the first keep to free grid cells
 
-bool standsOnGround(Kind kind) {
-    switch (kind) {
-        case Kind::Tree:
-        case Kind::Pine:
-        case Kind::Palm:
-        case Kind::House:
-        case Kind::Building:
-        case Kind::Lighthouse:
-        case Kind::Tent:
-        case Kind::Cactus:
-        case Kind::Lamp:
-        case Kind::Snowman:
-        case Kind::Bush:
-        case Kind::Umbrella:
-            return true;
-        default:
-            return false;
-    }
+bool keepsUpright(Kind kind) {
+    static constexpr Kind kUpright[] = {
+        Kind::Tree,       Kind::Pine,     Kind::Palm,   Kind::House,    Kind::Building,
+        Kind::Lighthouse, Kind::Tent,     Kind::Cactus, Kind::Lamp,     Kind::Snowman,
+        Kind::Bush,       Kind::Umbrella, Kind::Boat,   Kind::Car,      Kind::Duck,
+        Kind::Sheep,      Kind::HayBale,  Kind::Crate,  Kind::Bucket,   Kind::Cup,
+        Kind::Mushroom,   Kind::Cupcake,  Kind::Gift,   Kind::Lollipop, Kind::Seaweed,
+        Kind::Coral,      Kind::Tulip,    Kind::Rock};
+    return std::find(std::begin(kUpright), std::end(kUpright), kind) != std::end(kUpright);
 }
 
 bool isShapeEdit(Edit edit) {
@@ -80,10 +71,10 @@ bool applyEdit(Scene& scene, std::size_t index, Edit edit, int level, const Diff
         case Edit::Rotate:
             if (t.kind == Kind::Ball || t.kind == Kind::Plate || t.kind == Kind::Cloud)
                 return false;
-            // Things standing on the ground only lean; floating things may turn right round.
+            // Things that stand or float upright only lean; flying things may turn right round.
             t.rotation += (rng.chance(0.5) ? 1 : -1) *
-                          (standsOnGround(t.kind) ? rng.range(16, 24)
-                                                  : rng.range(d.rotation * 0.8, d.rotation));
+                          (keepsUpright(t.kind) ? rng.range(16, 24)
+                                                : rng.range(d.rotation * 0.8, d.rotation));
             return true;
         case Edit::Resize: {
             const double f = rng.chance(0.5) ? 1 + d.resize : 1 / (1 + d.resize);
