@@ -58,11 +58,10 @@ TEST(MediaPack, GeneratesEveryFileTheGameNamesAndPassesItsCheck) {
     for (const Size& s : {Size{"licon.png", 150, 150}, Size{"star.png", 44, 44},
                           Size{"starbig.png", 180, 180}, Size{"dialogBox.png", 420, 260},
                           Size{"dialogButton.png", 140, 50}, Size{"ph12.png", 200, 200}}) {
-        int width = 0;
-        int height = 0;
-        EXPECT_EQ(media::checkPng(dir.path() / s.name, width, height), "") << s.name;
-        EXPECT_EQ(width, s.width) << s.name;
-        EXPECT_EQ(height, s.height) << s.name;
+        media::PngFacts facts;
+        EXPECT_EQ(media::readPng(dir.path() / s.name, facts), "") << s.name;
+        EXPECT_EQ(facts.width, s.width) << s.name;
+        EXPECT_EQ(facts.height, s.height) << s.name;
     }
 }
 
@@ -109,15 +108,30 @@ TEST(MediaCheck, ReportsMissingGarbageAndTruncatedFilesByName) {
     writeText(dir.path() / "snow.plist",
               "<plist><dict><key>maxParticles</key><integer>5</integer></dict></plist>");
     writeText(dir.path() / "spark.png", "garbage");
+    // Pictures that decode but cannot serve: a dark picture the game tints, and a veil window
+    // whose middle is not clear.
+    const std::string dark =
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+        "<rect width='10' height='10' fill='#402010'/></svg>";
+    ASSERT_EQ(media::rasterizeSvg(dark, 44, 44, dir.path() / "starbig.png"), "");
+    const std::string white =
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+        "<rect width='10' height='10' fill='#ffffff'/></svg>";
+    ASSERT_EQ(media::rasterizeSvg(white, 160, 160, dir.path() / "scratchcircle.png"), "");
+    ASSERT_EQ(media::rasterizeSvg(dark, 80, 80, dir.path() / "home.png"), "");
 
     checkMedia(dir.path(), errors);
     for (const char* fault :
-         {"home.png: missing", "clock.png: not a PNG", "ph3.png: not a PNG", "win.mp3: not an MP3",
+         {"level.png: missing", "clock.png: not a PNG", "ph3.png: not a PNG", "win.mp3: not an MP3",
           "bgmusic2.mp3: not an MP3", "bgmusic9.mp3: missing", "snow.plist: no number",
-          "best.plist: texture spark.png not a PNG"}) {
+          "best.plist: texture spark.png not a PNG", "starbig.png: too dark",
+          "scratchcircle.png: needs to be square"}) {
         EXPECT_TRUE(mentions(errors, fault)) << fault;
     }
-    for (const char* fine : {"star.png", "click.mp3"}) EXPECT_FALSE(mentions(errors, fine)) << fine;
+    // A dark picture the game does not tint is fine.
+    for (const char* fine : {"star.png", "click.mp3", "home.png"}) {
+        EXPECT_FALSE(mentions(errors, fine)) << fine;
+    }
 }
 
 TEST(Mp3, PlayingTimeComesFromTheFrames) {

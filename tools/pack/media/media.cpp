@@ -26,6 +26,9 @@ using namespace media;
 constexpr int kEffectKbps = 96;
 constexpr int kMusicKbps = 64;
 constexpr int kTextureSize = 32;
+constexpr double kLightEnoughToTint = 200.0;
+// The expert mask's window: its size sets the window, its corners complete the veil.
+constexpr std::string_view kWindowPicture = "scratchcircle.png";
 const char* const kParticles[] = {"snow.plist", "best.plist"};
 const char* const kNumberKeys[] = {"maxParticles",      "duration",        "emitterType",
                                    "sourcePositionx",   "sourcePositiony", "particleLifespan",
@@ -90,6 +93,19 @@ std::string particleTexture(const fs::path& file, std::string& fault) {
         return {};
     }
     return texture;
+}
+
+// What the screens need of a picture beyond decoding; "" when it serves.
+std::string pictureFault(const std::string& name, bool tinted, const PngFacts& facts) {
+    if (facts.width < 8 || facts.height < 8 || facts.width > 1024 || facts.height > 1024) {
+        return "odd size " + std::to_string(facts.width) + " x " + std::to_string(facts.height);
+    }
+    if (tinted && facts.lightness < kLightEnoughToTint) return "too dark to take the game's tint";
+    if (name == kWindowPicture &&
+        (facts.width != facts.height || facts.cornerAlpha < 255 || facts.centreAlpha > 0)) {
+        return "needs to be square with opaque corners and a clear round middle";
+    }
+    return {};
 }
 
 std::vector<Job> pictureJobs(std::uint32_t seed) {
@@ -214,17 +230,14 @@ bool generateMedia(const fs::path& out, std::uint32_t seed, int jobs,
 }
 
 void checkMedia(const fs::path& dir, std::vector<std::string>& errors) {
-    auto picture = [&](const std::string& name) {
-        int width = 0;
-        int height = 0;
-        std::string fault = checkPng(dir / name, width, height);
-        if (fault.empty() && (width < 8 || height < 8 || width > 1024 || height > 1024)) {
-            fault = "odd size " + std::to_string(width) + " x " + std::to_string(height);
-        }
+    auto picture = [&](const std::string& name, bool tinted) {
+        PngFacts facts;
+        std::string fault = readPng(dir / name, facts);
+        if (fault.empty()) fault = pictureFault(name, tinted, facts);
         if (!fault.empty()) errors.push_back(name + ": " + fault);
     };
-    for (const Picture& p : pictures()) picture(std::string(p.name));
-    for (int i = 1; i <= kAvatars; ++i) picture(avatarName(i));
+    for (const Picture& p : pictures()) picture(std::string(p.name), p.tinted);
+    for (int i = 1; i <= kAvatars; ++i) picture(avatarName(i), false);
 
     std::vector<std::string> sounds = effectNames();
     for (int track = 1; track <= kMusicTracks; ++track) sounds.push_back(musicName(track));
@@ -253,9 +266,8 @@ void checkMedia(const fs::path& dir, std::vector<std::string>& errors) {
             errors.push_back(std::string(name) + ": " + fault);
             continue;
         }
-        int width = 0;
-        int height = 0;
-        fault = checkPng(dir / texture, width, height);
+        PngFacts facts;
+        fault = readPng(dir / texture, facts);
         if (!fault.empty())
             errors.push_back(std::string(name) + ": texture " + texture + " " + fault);
     }

@@ -57,9 +57,10 @@ const std::vector<std::vector<int>>& endingRhythms(int beats) {
 }
 
 struct Note {
-    double beat;   // from the phrase's start
-    double beats;  // length
-    int degree;    // scale degree above the melody's home; <0 is a rest
+    double beat;    // from the phrase's start
+    double beats;   // length
+    int degree;     // scale degree above the bass root; <0 is a rest
+    double accent;  // 1 on the bar's first note, softer after
 };
 
 struct Plan {
@@ -84,7 +85,8 @@ bool isChordTone(int degree, int chord) {
     return interval == 0 || interval == 2 || interval == 4;
 }
 
-// A four-bar phrase. The melody's home is two octaves over the bass root (degree 14).
+// A four-bar phrase between degrees 7 and 18: from an octave over the bass root up an octave
+// and a half, above the chords' middle.
 std::vector<Note> phrase(Rng& rng, const Plan& plan, const std::array<int, 4>& chords,
                          bool endOnTonic) {
     const auto& rhythms = barRhythms(plan.beats);
@@ -95,7 +97,7 @@ std::vector<Note> phrase(Rng& rng, const Plan& plan, const std::array<int, 4>& c
     const std::vector<int>* bars[4] = {&first, &second, &first, &last};
 
     std::vector<Note> notes;
-    int degree = 14 + 2 * rng.between(0, 2);
+    int degree = 11 + 2 * rng.between(0, 2);
     int direction = rng.chance(0.5) ? 1 : -1;
     for (int bar = 0; bar < 4; ++bar) {
         double at = bar * plan.beats;
@@ -107,7 +109,7 @@ std::vector<Note> phrase(Rng& rng, const Plan& plan, const std::array<int, 4>& c
                 int target = endOnTonic ? 14 : chord;
                 while (target - degree > 3) target -= 7;
                 while (degree - target > 3) target += 7;
-                degree = std::clamp(target, 9, 22);
+                degree = std::clamp(target, 7, 18);
             } else if (i == 0) {
                 // Strong beats land on the nearest chord tone, up or down.
                 int best = degree;
@@ -124,11 +126,11 @@ std::vector<Note> phrase(Rng& rng, const Plan& plan, const std::array<int, 4>& c
                 degree += direction * kSteps[rng.between(0, 5)];
                 if (rng.chance(0.25)) direction = -direction;
             }
-            if (degree > 21) direction = -1;
-            if (degree < 10) direction = 1;
-            degree = std::clamp(degree, 9, 22);
+            if (degree > 17) direction = -1;
+            if (degree < 8) direction = 1;
+            degree = std::clamp(degree, 7, 18);
             const bool rest = !lastNote && i > 0 && rng.chance(0.08);
-            notes.push_back({at, length, rest ? -1 : degree});
+            notes.push_back({at, length, rest ? -1 : degree, i == 0 ? 1.0 : 0.8});
             at += length;
         }
     }
@@ -136,7 +138,7 @@ std::vector<Note> phrase(Rng& rng, const Plan& plan, const std::array<int, 4>& c
 }
 
 void playMelodyNote(Samples& bus, const Plan& plan, double start, double seconds, int degree,
-                    int voice, std::uint32_t seed) {
+                    double accent, int voice, std::uint32_t seed) {
     const double hz = synth::midiToHz(pitchOf(plan, degree));
     switch (voice) {
         case 0: {  // soft electric piano
@@ -147,7 +149,7 @@ void playMelodyNote(Samples& bus, const Plan& plan, double start, double seconds
             t.decay = 0.6;
             t.sustain = 0.25;
             t.release = 0.35;
-            t.gain = 0.35;
+            t.gain = 0.35 * accent;
             t.fmRatio = 1.0;
             t.fmIndex = 1.2;
             t.fmDecay = 3.0;
@@ -155,7 +157,7 @@ void playMelodyNote(Samples& bus, const Plan& plan, double start, double seconds
             break;
         }
         case 1:  // nylon-ish pluck
-            synth::addPluck(bus, start, hz, seconds + 0.3, 0.45, 0.55, seed);
+            synth::addPluck(bus, start, hz, seconds + 0.3, 0.45 * accent, 0.55, seed);
             break;
         case 2: {  // breathy flute
             Tone t;
@@ -165,7 +167,7 @@ void playMelodyNote(Samples& bus, const Plan& plan, double start, double seconds
             t.decay = 0.4;
             t.sustain = 0.7;
             t.release = 0.2;
-            t.gain = 0.3;
+            t.gain = 0.3 * accent;
             t.vibratoHz = 4.8;
             t.vibratoCents = 9.0;
             synth::addTone(bus, start, t);
@@ -180,13 +182,13 @@ void playMelodyNote(Samples& bus, const Plan& plan, double start, double seconds
         }
         default: {  // music box
             Tone t;
-            t.frequency = hz * 2.0;
+            t.frequency = hz;
             t.length = seconds + 0.4;
             t.attack = 0.002;
             t.decay = 0.5;
             t.sustain = 0.0;
             t.release = 0.3;
-            t.gain = 0.28;
+            t.gain = 0.28 * accent;
             t.fmRatio = 3.5;
             t.fmIndex = 0.9;
             t.fmDecay = 6.0;
@@ -275,15 +277,19 @@ void playBassBar(Samples& bus, const Plan& plan, double start, int chord) {
     t.release = 0.2;
     t.gain = 0.4;
     t.cutoff = 700.0;
-    const int root = pitchOf(plan, chord) - (chord >= 4 ? 12 : 0);
+    // Bass notes stay in the octave and a half below the root's register.
+    auto low = [&](int degree) {
+        int note = pitchOf(plan, degree) - 12;
+        while (note > plan.root - 4) note -= 12;
+        return note;
+    };
+    t.frequency = synth::midiToHz(low(chord));
     if (plan.beats == 4) {
-        t.frequency = synth::midiToHz(root);
         t.length = plan.beat * 1.8;
         synth::addTone(bus, start, t);
-        t.frequency = synth::midiToHz(pitchOf(plan, chord + 4) - (chord >= 4 ? 12 : 0) - 12);
+        t.frequency = synth::midiToHz(low(chord + 4));
         synth::addTone(bus, start + 2 * plan.beat, t);
     } else {
-        t.frequency = synth::midiToHz(root);
         t.length = plan.beat * 2.7;
         synth::addTone(bus, start, t);
     }
@@ -336,8 +342,10 @@ synth::Samples composeTrack(std::uint32_t seed, int track) {
     while (seconds(phrases) > 88.0) --phrases;
     while (seconds(phrases) < 47.0) ++phrases;
 
+    // A' is A with a full close: the same draws, only the last note goes home.
+    Rng answer = rng;
     const std::vector<Note> phraseA = phrase(rng, plan, plan.progressionA, false);
-    const std::vector<Note> phraseA2 = phrase(rng, plan, plan.progressionA, true);
+    const std::vector<Note> phraseA2 = phrase(answer, plan, plan.progressionA, true);
     const std::vector<Note> phraseB = phrase(rng, plan, plan.progressionB, false);
 
     Samples melody;
@@ -368,7 +376,8 @@ synth::Samples composeTrack(std::uint32_t seed, int track) {
         for (const Note& note : notes) {
             if (note.degree < 0) continue;
             playMelodyNote(melody, plan, firstBar * bar + note.beat * plan.beat,
-                           note.beats * plan.beat * 0.95, note.degree, voice, noteSeed += 29);
+                           note.beats * plan.beat * 0.95, note.degree, note.accent, voice,
+                           noteSeed += 29);
         }
     }
     // Outro: the tonic, held.
@@ -376,7 +385,7 @@ synth::Samples composeTrack(std::uint32_t seed, int track) {
     voiced = voicing(plan, 0, voiced);
     playChordBar(chords, plan, outroBar * bar, voiced, noteSeed += 13);
     playBassBar(bass, plan, outroBar * bar, 0);
-    playMelodyNote(melody, plan, outroBar * bar, bar, 14, plan.melodyVoice, noteSeed + 31);
+    playMelodyNote(melody, plan, outroBar * bar, bar, 14, 1.0, plan.melodyVoice, noteSeed + 31);
 
     const double length = seconds(phrases);
     for (Samples* bus : {&melody, &chords, &bass, &shaker}) synth::padTo(*bus, length);

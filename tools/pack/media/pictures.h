@@ -15,6 +15,7 @@ struct Picture {
     std::string_view source;  // SVG in content/pictures, e.g. "clock.svg"
     int width;
     int height;
+    bool tinted = false;  // the game multiplies it by a colour, so it must be near white
 };
 
 /// Every picture the game names, except the profile pictures.
@@ -31,7 +32,16 @@ std::vector<std::string> avatarSvgs(std::uint32_t seed);
 std::string rasterizeSvg(const std::string& svg, int width, int height,
                          const std::filesystem::path& out);
 
-/// Decodes a PNG; "" with its size, or the fault.
-std::string checkPng(const std::filesystem::path& file, int& width, int& height);
+/// What the check needs to know of a decoded PNG.
+struct PngFacts {
+    int width = 0;
+    int height = 0;
+    int cornerAlpha = 0;     // the least opaque of the four corner pixels, 0..255
+    int centreAlpha = 0;     // 0..255
+    double lightness = 0.0;  // mean brightest channel of the visible pixels, 0..255
+};
+
+/// Decodes a PNG; "" with its facts, or the fault.
+std::string readPng(const std::filesystem::path& file, PngFacts& facts);
 
 }  // namespace corvana::pack::media
