@@ -68,11 +68,12 @@ TEST_F(MarkTest, CircleStaysAndDoublesTheScaleItWasGiven) {
 
 TEST_F(MarkTest, MissingPictureStillGivesAMarkThatShowsNothing) {
     std::filesystem::remove(packagePath("cross.png"));
-    Mark* cross = Mark::mark(false);
-    ASSERT_NE(cross, nullptr);
-    m_scene->addChild(cross);
-    harness().advance(1.2f);
+    const engine::RefPtr<Mark> cross(Mark::mark(false));
+    ASSERT_TRUE(cross);
+    m_scene->addChild(cross.get());
     EXPECT_EQ(cross->contentSize(), engine::Size());
+    harness().advance(1.2f);
+    EXPECT_EQ(cross->parent(), nullptr);  // and still goes by itself
 }
 
 class MaskTest : public PlayTest {};
