@@ -2,16 +2,15 @@
 // from its own inputs, so the bytes do not depend on the order the threads take them in.
 #include "media/media.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <atomic>
-#include <fstream>
+#include <cstdlib>
 #include <functional>
-#include <mutex>
-#include <sstream>
+#include <map>
 #include <thread>
 
+#include "Image.h"
+#include "Plist.h"
 #include "media/generate.h"
 #include "media/mp3.h"
 #include "media/pictures.h"
@@ -30,9 +29,9 @@ constexpr double kLightEnoughToTint = 200.0;
 // The expert mask's window: its size sets the window, its corners complete the veil.
 constexpr std::string_view kWindowPicture = "scratchcircle.png";
 const char* const kParticles[] = {"snow.plist", "best.plist"};
-const char* const kNumberKeys[] = {"maxParticles",      "duration",        "emitterType",
-                                   "sourcePositionx",   "sourcePositiony", "particleLifespan",
-                                   "startParticleSize", "emissionRate"};
+// What a particle system cannot start without.
+const char* const kNumberKeys[] = {"maxParticles",    "duration",        "emitterType",
+                                   "sourcePositionx", "sourcePositiony", "particleLifespan"};
 
 fs::path contentDir() {
     return fs::path(CORVANA_CONTENT_DIR);
@@ -44,55 +43,39 @@ struct Job {
     std::function<std::string(const fs::path& file)> make;
 };
 
-std::string readText(const fs::path& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    ok = static_cast<bool>(in) || in.eof();
-    return text.str();
-}
-
-bool writeBytes(const fs::path& file, const void* data, std::size_t size) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
-}
-
 std::string writeSound(const synth::Samples& samples, int kbps, const fs::path& file) {
     const std::vector<std::uint8_t> mp3 = encodeMp3(samples, kbps);
     if (mp3.empty()) return "MP3 encoding failed";
-    return writeBytes(file, mp3.data(), mp3.size()) ? "" : "cannot write";
+    return writeFile(file, mp3) ? "" : "cannot write";
+}
+
+std::string rasterizeFile(const fs::path& svgFile, int width, int height, const fs::path& out) {
+    bool ok = false;
+    const std::vector<std::uint8_t> svg = readFile(svgFile, ok);
+    if (!ok || svg.empty()) return "cannot read " + svgFile.string();
+    return rasterizeSvg(std::string(svg.begin(), svg.end()), width, height, out);
 }
 
 // The particle definition's texture, after checking the keys the engine needs; "" on a fault.
 std::string particleTexture(const fs::path& file, std::string& fault) {
-    pugi::xml_document doc;
-    if (!doc.load_file(file.c_str())) {
-        fault = "not a property list";
-        return {};
-    }
-    const pugi::xml_node dict = doc.child("plist").child("dict");
-    auto valueOf = [&](const char* key) -> pugi::xml_node {
-        for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) {
-            if (std::string_view(k.text().get()) == key) return k.next_sibling();
-        }
-        return {};
-    };
+    std::map<std::string, std::string> entries;
+    if (!readPlist(file, entries, fault)) return {};
     for (const char* key : kNumberKeys) {
-        const std::string text = valueOf(key).text().get();
+        const auto found = entries.find(key);
         char* end = nullptr;
-        std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0') {
+        if (found == entries.end() || found->second.empty() ||
+            (std::strtod(found->second.c_str(), &end), *end != '\0')) {
             fault = std::string("no number for ") + key;
             return {};
         }
     }
-    std::string texture = valueOf("textureFileName").text().get();
-    if (texture.empty() || texture.find('/') != std::string::npos) {
+    const auto texture = entries.find("textureFileName");
+    if (texture == entries.end() || texture->second.empty() ||
+        texture->second.find('/') != std::string::npos) {
         fault = "no texture named";
         return {};
     }
-    return texture;
+    return texture->second;
 }
 
 // What the screens need of a picture beyond decoding; "" when it serves.
@@ -112,11 +95,8 @@ std::vector<Job> pictureJobs(std::uint32_t seed) {
     std::vector<Job> jobs;
     for (const Picture& p : pictures()) {
         jobs.push_back({std::string(p.name), [p](const fs::path& file) {
-                            bool ok = false;
-                            const std::string svg =
-                                readText(contentDir() / "pictures" / p.source, ok);
-                            if (!ok || svg.empty()) return "cannot read " + std::string(p.source);
-                            return rasterizeSvg(svg, p.width, p.height, file);
+                            return rasterizeFile(contentDir() / "pictures" / p.source, p.width,
+                                                 p.height, file);
                         }});
     }
     std::vector<std::string> avatars = avatarSvgs(seed);
@@ -144,12 +124,9 @@ std::vector<Job> particleJobs() {
             continue;
         }
         jobs.push_back({texture, [texture](const fs::path& file) {
-                            const fs::path svgFile = contentDir() / "particles" /
-                                                     fs::path(texture).replace_extension(".svg");
-                            bool ok = false;
-                            const std::string svg = readText(svgFile, ok);
-                            if (!ok || svg.empty()) return "cannot read " + svgFile.string();
-                            return rasterizeSvg(svg, kTextureSize, kTextureSize, file);
+                            return rasterizeFile(contentDir() / "particles" /
+                                                     fs::path(texture).replace_extension(".svg"),
+                                                 kTextureSize, kTextureSize, file);
                         }});
     }
     return jobs;
@@ -248,8 +225,7 @@ void checkMedia(const fs::path& dir, std::vector<std::string>& errors) {
             continue;
         }
         bool ok = false;
-        const std::string bytes = readText(dir / name, ok);
-        if (mp3Seconds(std::vector<std::uint8_t>(bytes.begin(), bytes.end())) <= 0.0) {
+        if (mp3Seconds(readFile(dir / name, ok)) <= 0.0) {
             errors.push_back(name + ": not an MP3 stream");
         }
     }

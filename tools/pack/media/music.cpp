@@ -274,8 +274,8 @@ void playBassBar(Samples& bus, const Plan& plan, double start, int chord) {
     t.attack = 0.01;
     t.decay = 0.5;
     t.sustain = 0.5;
-    t.release = 0.2;
-    t.gain = 0.4;
+    t.release = 0.35;
+    t.gain = 0.3;
     t.cutoff = 700.0;
     // Bass notes stay in the octave and a half below the root's register.
     auto low = [&](int degree) {
@@ -285,7 +285,7 @@ void playBassBar(Samples& bus, const Plan& plan, double start, int chord) {
     };
     t.frequency = synth::midiToHz(low(chord));
     if (plan.beats == 4) {
-        t.length = plan.beat * 1.8;
+        t.length = plan.beat * 1.9;
         synth::addTone(bus, start, t);
         t.frequency = synth::midiToHz(low(chord + 4));
         synth::addTone(bus, start + 2 * plan.beat, t);
