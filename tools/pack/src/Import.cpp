@@ -194,6 +194,18 @@ Image applyImportEdit(const Image& base, const Region& r, Edit edit, int level, 
     }
 }
 
+// Whether the patch of an edit in `region` could sit apart from those already chosen; saves
+// editing and measuring regions that would be turned down anyway.
+bool roomFor(const Region& region, const Photo& photo, int chosen, bool spread) {
+    const Rect likely{region.x - 8, region.y - 8, region.size + 16, region.size + 16};
+    for (int i = 0; i < chosen; ++i) {
+        const Rect& other = photo.differences[static_cast<std::size_t>(i)].change.rect;
+        if (!separated(likely, other)) return false;
+        if (spread && gridCell(likely, kPhotoSize) == gridCell(other, kPhotoSize)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Image loadPhoto(const fs::path& file, std::string& why) {
@@ -244,6 +256,7 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed, Photo& photo
     for (int pass = 0; pass < 2 && chosen < kPatches; ++pass) {
         for (const Region& region : regions) {
             if (chosen == kPatches) break;
+            if (!roomFor(region, photo, chosen, pass == 0)) continue;
             for (int e = 0; e < 5; ++e) {
                 const Edit edit = kEdits[(firstEdit + chosen + e) % 5];
                 const Image changed = applyImportEdit(photo.image, region, edit, level, rng);
