@@ -2,9 +2,9 @@
 // with a cold photo cache (no plain copies, no textures: every picture unscrambled and
 // decoded) and a warm one (plain copies on disk, textures dropped), beside a plain in-memory
 // decode of the seven JPEGs it shows (the photo twice, five patches). Then one frame of the
-// play screen with the expert mask and snow, beside an empty scene's frame, both through the
-// SDL renderer of a headless window. Needs the content pack (corvana::settings::kAssetsDir);
-// skips with a message without it.
+// play screen with the expert mask and snow, beside the raw renderer drawing the very same
+// triangles without the scene graph, both through the SDL renderer of a headless window.
+// Needs the content pack (corvana::settings::kAssetsDir); skips with a message without it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -26,6 +26,66 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
+/// Hands everything to the window's renderer and keeps the draws of the frames it records,
+/// so they can be drawn again without the scene graph.
+class RecordingPassThrough : public engine::Renderer {
+  public:
+    explicit RecordingPassThrough(engine::Renderer& inner) : m_inner(inner) {}
+
+    void record() {
+        m_recording = true;
+        m_draws.clear();
+    }
+    void replay() {
+        m_inner.beginFrame();
+        for (const Draw& draw : m_draws) {
+            m_inner.drawTriangles(draw.texture, draw.vertices.data(), int(draw.vertices.size()),
+                                  draw.color);
+        }
+        m_inner.endFrame();
+    }
+    std::size_t drawCount() const { return m_draws.size(); }
+
+    engine::Size surfaceSize() const override { return m_inner.surfaceSize(); }
+    void setSurfaceSize(engine::Size pixels) override { m_inner.setSurfaceSize(pixels); }
+    void setDesignSize(engine::Size points) override { m_inner.setDesignSize(points); }
+    void beginFrame() override { m_inner.beginFrame(); }
+    void endFrame() override {
+        m_inner.endFrame();
+        m_recording = false;
+    }
+    void drawTriangles(const engine::Texture* texture, const engine::Vertex* vertices, int count,
+                       engine::Color4B color) override {
+        if (m_recording) m_draws.push_back({texture, {vertices, vertices + count}, color});
+        m_inner.drawTriangles(texture, vertices, count, color);
+    }
+    std::unique_ptr<engine::TextureHandle> createTexture(const engine::Image& image,
+                                                         bool nearest) override {
+        return m_inner.createTexture(image, nearest);
+    }
+    void setNearestSampling(engine::TextureHandle& handle, bool nearest) override {
+        m_inner.setNearestSampling(handle, nearest);
+    }
+    std::unique_ptr<engine::RenderTarget> createRenderTarget() override {
+        return m_inner.createRenderTarget();
+    }
+    void pushRenderTarget(engine::RenderTarget& target) override {
+        m_inner.pushRenderTarget(target);
+    }
+    void popRenderTarget() override { m_inner.popRenderTarget(); }
+    bool readPixels(engine::Image& out) override { return m_inner.readPixels(out); }
+
+  private:
+    struct Draw {
+        const engine::Texture* texture;
+        std::vector<engine::Vertex> vertices;
+        engine::Color4B color;
+    };
+    engine::Renderer& m_inner;
+    std::vector<Draw> m_draws;
+    bool m_recording = false;
+};
+
 /// A temp writable dir and store over the real pack, a headless window as the renderer, and a
 /// classic photo set up (package 1, level 1). Torn down at the end.
 class PlaySession {
@@ -43,10 +103,11 @@ class PlaySession {
         options.headless = true;
         m_window = engine::Window::create(options);
         if (!m_window) return;
+        m_renderer = std::make_unique<RecordingPassThrough>(m_window->renderer());
         engine::Director& director = engine::Director::instance();
         director.reset();
-        director.setRenderer(&m_window->renderer());
-        engine::setCurrentRenderer(&m_window->renderer());
+        director.setRenderer(m_renderer.get());
+        engine::setCurrentRenderer(m_renderer.get());
         Helper::setThemeColorWithRGB(233, 152, 166);
     }
     ~PlaySession() {
@@ -54,6 +115,7 @@ class PlaySession {
         engine::TextureCache::instance().removeAll();
         engine::Director::instance().setRenderer(nullptr);
         engine::setCurrentRenderer(nullptr);
+        m_renderer.reset();
         m_window.reset();
         engine::SettingsStore::instance().close();
         engine::setLogSink(nullptr);
@@ -99,9 +161,12 @@ class PlaySession {
             std::filesystem::remove(getWriteablePath(name, false));
     }
 
+    RecordingPassThrough& renderer() { return *m_renderer; }
+
   private:
     std::string m_root;
     std::unique_ptr<engine::Window> m_window;
+    std::unique_ptr<RecordingPassThrough> m_renderer;
 };
 
 bool runningPlayScreen() {
@@ -160,14 +225,19 @@ void BM_DecodeSevenJpegs(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeSevenJpegs)->Unit(benchmark::kMillisecond);
 
-void BM_PlayScreenFrameWithMaskAndSnow(benchmark::State& state) {
-    PlaySession session;
-    if (!session.ready(state)) return;
+/// An expert photo with the mask and snow, 2 s into play.
+void runMaskedPhoto() {
     PlaySession::setUpPhoto(GameModeMM, true);
     engine::Director& director = engine::Director::instance();
     director.runWithScene(GameScene::scene());
-    for (int i = 0; i < 120; ++i) director.mainLoop(kFrame);  // snow falling, clock running
-    for (auto _ : state) director.mainLoop(kFrame);
+    for (int i = 0; i < 120; ++i) director.mainLoop(kFrame);
+}
+
+void BM_PlayScreenFrameWithMaskAndSnow(benchmark::State& state) {
+    PlaySession session;
+    if (!session.ready(state)) return;
+    runMaskedPhoto();
+    for (auto _ : state) engine::Director::instance().mainLoop(kFrame);
     GameScene* screen = GameScene::sharedScene();
     auto* snow =
         screen ? dynamic_cast<engine::ParticleSystem*>(screen->getChildByTag(GameScene::kTagSnow))
@@ -176,15 +246,16 @@ void BM_PlayScreenFrameWithMaskAndSnow(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayScreenFrameWithMaskAndSnow)->Unit(benchmark::kMicrosecond);
 
-void BM_EmptySceneFrame(benchmark::State& state) {
+void BM_RawRendererSameDraws(benchmark::State& state) {
     PlaySession session;
     if (!session.ready(state)) return;
-    engine::Director& director = engine::Director::instance();
-    director.runWithScene(engine::Scene::create());
-    director.mainLoop(kFrame);
-    for (auto _ : state) director.mainLoop(kFrame);
+    runMaskedPhoto();
+    session.renderer().record();
+    engine::Director::instance().mainLoop(kFrame);
+    for (auto _ : state) session.renderer().replay();
+    state.counters["draws"] = double(session.renderer().drawCount());
 }
-BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawRendererSameDraws)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
