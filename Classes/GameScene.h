@@ -63,7 +63,7 @@ class GameScene : public engine::Layer {
     void updateFoundLabel();
     /// Disables the hint button when no hint is left or the photo is done; never enables it.
     void updateHintItemDisable();
-    /// "X hints".
+    /// "X " and the hints left.
     void updateNumOfHintLabel();
     void call_hintItem();
     void call_pauseItem();

@@ -104,7 +104,8 @@ void Spot::onEnter() {
 }
 
 void Spot::onExit() {
-    if (m_status != 0) engine::Director::instance().touchDispatcher().removeDelegate(this);
+    // Whatever the status is by now: off stage, a spot takes no touches.
+    engine::Director::instance().touchDispatcher().removeDelegate(this);
     Sprite::onExit();
 }
 
