@@ -217,8 +217,10 @@ TEST(Effects, EachHasTheLengthAndRegisterOfItsMoment) {
         const Level l = levelOf(s);
         EXPECT_TRUE(l.finite) << e.name;
         EXPECT_LE(s.size(), e.maxSeconds * synth::kSampleRate) << e.name;
-        EXPECT_GT(l.peak, 0.5) << e.name;
         EXPECT_LT(l.peak, 0.95) << e.name;  // headroom for the encoder
+        // One loudness for all: a buzzer must not shout over a chime.
+        EXPECT_GT(l.rms, 0.1) << e.name;
+        EXPECT_LT(l.rms, 0.21) << e.name;
         // The sound starts at once: a tap must not feel late.
         const auto onset =
             std::find_if(s.begin(), s.end(), [](float v) { return std::abs(v) > 0.05f; });

@@ -1,10 +1,13 @@
 // Each effect is shaped for its moment in the game; they share the synth and one loudness.
+#include <cmath>
 #include <utility>
 
 #include "media/sounds.h"
 
 namespace corvana::pack::media {
 namespace {
+
+constexpr double kLoudest = 0.2;  // RMS
 
 using synth::Samples;
 using synth::Tone;
@@ -237,6 +240,11 @@ synth::Samples renderEffect(std::string_view name) {
         Samples s = make();
         synth::padTo(s, static_cast<double>(s.size()) / synth::kSampleRate + 0.02);
         synth::normalize(s, 0.8);
+        // Square and saw effects would sound far louder than chimes at one peak: cap the power.
+        double power = 0.0;
+        for (float v : s) power += static_cast<double>(v) * v;
+        const double rms = std::sqrt(power / static_cast<double>(s.size()));
+        if (rms > kLoudest) synth::normalize(s, 0.8 * kLoudest / rms);
         return s;
     }
     return {};

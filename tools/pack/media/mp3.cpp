@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 namespace corvana::pack::media {
 
@@ -18,7 +19,8 @@ std::vector<std::uint8_t> encodeMp3(const synth::Samples& samples, int kbps) {
     lame_set_VBR(lame.get(), vbr_off);
     lame_set_brate(lame.get(), kbps);
     lame_set_quality(lame.get(), 7);
-    lame_set_bWriteVbrTag(lame.get(), 0);
+    // The Info tag tells gapless decoders how much delay and padding to trim.
+    lame_set_bWriteVbrTag(lame.get(), 1);
     if (lame_init_params(lame.get()) < 0) return {};
 
     std::vector<short> pcm(samples.size());
@@ -35,6 +37,11 @@ std::vector<std::uint8_t> encodeMp3(const synth::Samples& samples, int kbps) {
         lame_encode_flush(lame.get(), out.data() + written, static_cast<int>(out.size()) - written);
     if (flushed < 0) return {};
     out.resize(static_cast<std::size_t>(written + flushed));
+    // LAME left room for the tag in the first frame; fill it in now the stream is complete.
+    std::uint8_t tag[2880];
+    const std::size_t tagSize = lame_get_lametag_frame(lame.get(), tag, sizeof tag);
+    if (tagSize == 0 || tagSize > out.size()) return {};
+    std::copy(tag, tag + tagSize, out.begin());
     return out;
 }
 
@@ -73,6 +80,16 @@ bool frameAt(const std::uint8_t* p, std::size_t left, std::size_t& bytes, int& s
     return bytes > 4;
 }
 
+// Whether `word` appears in the first bytes of the frame at `at`, where the tags sit.
+bool contains(const std::vector<std::uint8_t>& data, std::size_t at, std::size_t bytes,
+              std::string_view word) {
+    const std::size_t end = at + std::min<std::size_t>(bytes, 48);
+    const auto found =
+        std::search(data.begin() + static_cast<std::ptrdiff_t>(at),
+                    data.begin() + static_cast<std::ptrdiff_t>(end), word.begin(), word.end());
+    return found != data.begin() + static_cast<std::ptrdiff_t>(end);
+}
+
 }  // namespace
 
 double mp3Seconds(const std::vector<std::uint8_t>& data) {
@@ -90,7 +107,10 @@ double mp3Seconds(const std::vector<std::uint8_t>& data) {
         int rate = 0;
         if (!frameAt(data.data() + at, data.size() - at, bytes, samples, rate)) break;
         if (at + bytes > data.size()) break;  // a cut-off last frame does not play
-        seconds += static_cast<double>(samples) / rate;
+        // A Xing or Info frame up front describes the stream and plays nothing.
+        const bool tag =
+            frames == 0 && (contains(data, at, bytes, "Info") || contains(data, at, bytes, "Xing"));
+        if (!tag) seconds += static_cast<double>(samples) / rate;
         ++frames;
         at += bytes;
     }
