@@ -57,7 +57,8 @@ bool applyEdit(Scene& scene, std::size_t index, Edit edit, int level, const Diff
             scene.things.erase(scene.things.begin() + static_cast<std::ptrdiff_t>(index));
             return true;
         case Edit::Add: {
-            const Thing added = randomThing(scene.theme, level, scene.horizon, rng);
+            Thing added;
+            if (!randomThing(scene, level, rng, added)) return false;
             const auto at =
                 std::find_if(scene.things.begin(), scene.things.end(),
                              [&](const Thing& o) { return o.y + o.h / 2 > added.y + added.h / 2; });

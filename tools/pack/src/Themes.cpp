@@ -398,13 +398,17 @@ Scene composeScene(int package, int level, int image, std::uint32_t seed, int at
     return scene;
 }
 
-Thing randomThing(int package, int level, double horizon, Rng& rng) {
-    const Theme& theme = themeOf(package);
+bool randomThing(const Scene& scene, int level, Rng& rng, Thing& thing) {
+    const Theme& theme = themeOf(scene.theme);
     // Kinds that appear once (a sun, a moon) are never added a second time.
     std::vector<int> counts;
     for (const KindSpec& spec : theme.kinds)
         counts.push_back(spec.maxCount < 99 ? spec.maxCount : 0);
-    return makeThing(theme, pickSpec(theme, rng, counts), level, horizon, rng);
+    for (int tries = 0; tries < 40; ++tries) {
+        thing = makeThing(theme, pickSpec(theme, rng, counts), level, scene.horizon, rng);
+        if (!crowds(thing, scene.things)) return true;
+    }
+    return false;
 }
 
 Rgb paletteColour(int package, Kind kind, Rng& rng) {

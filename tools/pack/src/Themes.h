@@ -19,8 +19,9 @@ const char* themeName(int package);
 /// (later levels hold more and smaller things). `attempt` gives a fresh layout.
 Scene composeScene(int package, int level, int image, std::uint32_t seed, int attempt);
 
-/// A new thing of the theme somewhere its kind belongs, for an "add" difference.
-Thing randomThing(int package, int level, double horizon, Rng& rng);
+/// A new thing of the theme where its kind belongs and where it hides nothing much, for an
+/// "add" difference; false when the scene has no such room.
+bool randomThing(const Scene& scene, int level, Rng& rng, Thing& thing);
 
 /// A fill colour `kind` can plausibly have: natural colours for natural things, the theme's
 /// colours or a bright one otherwise.
