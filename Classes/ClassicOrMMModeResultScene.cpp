@@ -1,22 +1,223 @@
-// Placeholder until the level result lands.
 #include "ClassicOrMMModeResultScene.h"
 
+#include <string>
+
+#include "BGLayer.h"
+#include "Celebration.h"
+#include "GameManager.h"
+#include "Helper.h"
+#include "PictureButton.h"
 #include "engine/nodes/label.h"
+#include "engine/nodes/menu.h"
 #include "engine/nodes/scene.h"
+#include "engine/nodes/sprite.h"
+#include "engine/storage/settings_store.h"
+
+namespace {
+constexpr int kTitleZ = 1000;
+constexpr int kFullStarZ = 20;  // 20, 21, 22 from left to right
+constexpr int kLastLevelThatUnlocks = 7;
+constexpr float kStepDelay = 0.5f;
+constexpr engine::Vec2 kStarPositions[3] = {{180, 340}, {400, 340}, {620, 340}};
+
+engine::Sprite* star(engine::Color3B tint, engine::Vec2 position) {
+    auto* sprite = engine::Sprite::create("starbig.png");
+    sprite->setColor(tint);
+    sprite->setPosition(position);
+    return sprite;
+}
+
+// Flags only ever go from false to true.
+void setFlagOnce(const std::string& key) {
+    engine::SettingsStore& store = engine::SettingsStore::instance();
+    if (!store.getBool(key, false)) store.setBool(key, true);
+}
+}  // namespace
+
+ClassicOrMMModeResultScene* ClassicOrMMModeResultScene::create() {
+    return engine::createAutoreleased<ClassicOrMMModeResultScene>();
+}
 
 engine::Scene* ClassicOrMMModeResultScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (ClassicOrMMModeResultScene* layer =
-            engine::createAutoreleased<ClassicOrMMModeResultScene>())
-        scene->addChild(layer);
+    auto* scene = engine::Scene::create();
+    if (ClassicOrMMModeResultScene* layer = create()) scene->addChild(layer);
     return scene;
+}
+
+int ClassicOrMMModeResultScene::starsForScore(int secondsLeft) {
+    if (secondsLeft > 120) return 3;
+    if (secondsLeft > 80) return 2;
+    if (secondsLeft > 40) return 1;
+    return 0;
 }
 
 bool ClassicOrMMModeResultScene::init() {
     if (!Layer::init()) return false;
-    if (engine::Label* label = engine::Label::create(className(), "Arial", 40)) {
-        label->setPosition(400, 240);
-        addChild(label);
-    }
+    setBackKeyEnabled(true);
+    GameManager* manager = GameManager::sharedManager();
+
+    engine::Label* title = Helper::createUnlocalizedLabelWithString(
+        std::to_string(manager->getworld()) + "-" + std::to_string(manager->getlevel()),
+        engine::colors::kWhite);
+    title->setAnchorPoint({0, 0});
+    title->setPosition(0, 0);
+    addChild(title, kTitleZ);
+    Helper::addAdLabelToLayer(this);
+
+    m_newBest = false;
+    m_shownStars = 0;
+    addChild(BGLayer::layerByDefault(), -1000);
+    for (engine::Vec2 position : kStarPositions) addChild(star(engine::colors::kGrey, position));
+    addMenu();
+
+    m_world = manager->getworld();
+    m_level = manager->getlevel();
+    storeProgress(GameManager::gameMode());
+    scheduleOnce(
+        "addStar0", [this] { addStar0(); }, kStepDelay);
+    engine::SettingsStore::instance().flush();
     return true;
+}
+
+void ClassicOrMMModeResultScene::addMenu() {
+    using Disabled = PictureButton::Disabled;
+    m_homeItem = PictureButton::create(
+        "home.png", [this](engine::MenuItem*) { call_quitItem(); }, Disabled::Grey);
+    m_levelItem = PictureButton::create(
+        "level.png", [this](engine::MenuItem*) { call_levelItem(); }, Disabled::Grey);
+    m_restartItem = PictureButton::create(
+        "refresh.png", [this](engine::MenuItem*) { call_restartItem(); }, Disabled::Grey);
+    m_nextItem = PictureButton::create(
+        "next.png", [this](engine::MenuItem*) { call_nextItem(); }, Disabled::Grey);
+    m_homeItem->setPosition(250, 140);
+    m_levelItem->setPosition(350, 140);
+    m_restartItem->setPosition(450, 140);
+    m_nextItem->setPosition(550, 140);
+
+    auto* menu = engine::Menu::create({m_homeItem, m_levelItem, m_restartItem, m_nextItem});
+    menu->setPosition(0, 0);
+    addChild(menu);
+    Helper::animateWithNode(menu);
+    buttonSetDisabled();
+}
+
+void ClassicOrMMModeResultScene::storeProgress(int mode) {
+    GameManager* manager = GameManager::sharedManager();
+    const bool expert = mode == GameModeMM;
+    setFlagOnce(Helper::keyWithPrefixWorldLevel(expert ? "played_mm" : "played_classic_w_l",
+                                                m_world, m_level));
+    if (m_level <= kLastLevelThatUnlocks) {
+        setFlagOnce(Helper::keyWithPrefixWorldLevel(expert ? "unlocked_mm" : "unlocked_classic",
+                                                    m_world, m_level + 1));
+    }
+
+    m_score = manager->gettimeLimit() - manager->getduration();
+    m_earnedStars = starsForScore(m_score);
+    if (expert) {
+        m_newBest = Helper::setBestScoreForMMModeWithWorldLevelStar(m_world, m_level, m_score);
+        Helper::setStarForMMModeWithWorldLevelStar(m_world, m_level, m_earnedStars);
+    } else {
+        m_newBest = Helper::setBestScoreForClassicModeWithWorldLevelStar(m_world, m_level, m_score);
+        Helper::setStarForClassicModeWithWorldLevelStar(m_world, m_level, m_earnedStars);
+    }
+}
+
+void ClassicOrMMModeResultScene::onEntranceFinished() {
+    Layer::onEntranceFinished();
+    Helper::showAdBottomNormal();
+}
+
+void ClassicOrMMModeResultScene::onExit() {
+    Helper::hideAd();
+    removeAllChildren(true);
+    m_restartItem = m_homeItem = m_nextItem = m_levelItem = nullptr;
+    Layer::onExit();
+}
+
+void ClassicOrMMModeResultScene::onBackKey() {
+    call_quitItem();
+}
+
+void ClassicOrMMModeResultScene::addStar0() {
+    scheduleNextStep();
+}
+
+void ClassicOrMMModeResultScene::addStar1() {
+    addFullStar(0);
+    scheduleNextStep();
+}
+
+void ClassicOrMMModeResultScene::addStar2() {
+    addFullStar(1);
+    scheduleNextStep();
+}
+
+void ClassicOrMMModeResultScene::addStar3() {
+    addFullStar(2);
+    scheduleOnce(
+        "addNewBest", [this] { addNewBest(); }, kStepDelay);
+}
+
+void ClassicOrMMModeResultScene::addFullStar(int index) {
+    engine::Sprite* full = star(engine::colors::kYellow, kStarPositions[index]);
+    addChild(full, kFullStarZ + index);
+    Helper::animateWithNode(full);
+    Helper::playEffect("turnpage.mp3");
+}
+
+void ClassicOrMMModeResultScene::scheduleNextStep() {
+    if (m_shownStars >= m_earnedStars) {
+        scheduleOnce(
+            "addNewBest", [this] { addNewBest(); }, kStepDelay);
+        return;
+    }
+    ++m_shownStars;
+    using Step = void (ClassicOrMMModeResultScene::*)();
+    static constexpr Step kSteps[] = {&ClassicOrMMModeResultScene::addStar1,
+                                      &ClassicOrMMModeResultScene::addStar2,
+                                      &ClassicOrMMModeResultScene::addStar3};
+    const Step step = kSteps[m_shownStars - 1];
+    scheduleOnce(
+        "addStar" + std::to_string(m_shownStars), [this, step] { (this->*step)(); }, kStepDelay);
+}
+
+void ClassicOrMMModeResultScene::addNewBest() {
+    if (m_newBest) Celebration::showNewBest(this);
+    buttonSetEnabled();
+}
+
+void ClassicOrMMModeResultScene::buttonSetEnabled() {
+    setButtonsEnabled(true);
+}
+
+void ClassicOrMMModeResultScene::buttonSetDisabled() {
+    setButtonsEnabled(false);
+}
+
+void ClassicOrMMModeResultScene::setButtonsEnabled(bool enabled) {
+    for (engine::MenuItemSprite* item : {m_nextItem, m_restartItem, m_homeItem, m_levelItem}) {
+        if (item) item->setEnabled(enabled);
+    }
+}
+
+void ClassicOrMMModeResultScene::call_restartItem() {
+    Helper::playEffectButtonClicked();
+    GameManager* manager = GameManager::sharedManager();
+    manager->setUp();
+    manager->startGame();
+}
+
+void ClassicOrMMModeResultScene::call_quitItem() {
+    Helper::playEffectButtonClicked();
+    Helper::replaceToMainScene();
+}
+
+void ClassicOrMMModeResultScene::call_nextItem() {
+    Helper::playEffectButtonClicked();
+    GameManager::sharedManager()->nextLevel();
+}
+
+void ClassicOrMMModeResultScene::call_levelItem() {
+    Helper::playEffectButtonClicked();
+    Helper::replaceToLevelOrWorld();
 }
