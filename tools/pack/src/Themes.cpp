@@ -230,7 +230,7 @@ const std::vector<Theme>& themes() {
           {K::Sun, Z::Sky, 36, 48, 1, 0.5, {0xffd166}, 1},
           {K::Boat, Z::Water, 30, 48, 0.9, 2.5, kCar},
           {K::Duck, Z::Water, 16, 24, 0.8, 1.5, kDucks},
-          {K::Fish, Z::Water, 18, 26, 0.65, 0.8, kFish},
+          {K::Ball, Z::Water, 12, 18, 1, 0.8, kBright},
           {K::Pine, Z::Ground, 24, 40, 1.5, 1.5, kGreens},
           {K::Rock, Z::Ground, 18, 28, 0.7, 1, kRock},
           {K::Tent, Z::Ground, 28, 36, 0.9, 1, kBright},
