@@ -67,7 +67,7 @@ TEST(Fairness, PatchCoversTheChangeWithAMarginOnTheJpegGrid) {
         const Image changed = withSquare(filled(grey), c.x, c.y, c.size, yellow);
         Change change;
         std::string why;
-        ASSERT_TRUE(assessChange(base, changed, false, Difficulty::forLevel(1), change, why))
+        ASSERT_TRUE(assessChange(base, changed, false, Difficulty::forLevel(8), change, why))
             << why;
         EXPECT_EQ(change.box, (Rect{c.x, c.y, c.size, c.size}));
         const Rect& r = change.rect;
