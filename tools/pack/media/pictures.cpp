@@ -102,6 +102,9 @@ std::string readPng(const std::filesystem::path& file, PngFacts& facts) {
     const unsigned char* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
     const cairo_format_t format = cairo_image_surface_get_format(surface.get());
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
+        return "unusual pixel format";
+    }
     // Cairo keeps pixels as premultiplied native-endian 32-bit words (RGB24: opaque).
     auto pixel = [&](int x, int y) {
         return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
