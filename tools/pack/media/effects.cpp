@@ -1,6 +1,7 @@
 // Each effect is shaped for its moment in the game; they share the synth and one loudness.
 #include <cmath>
-#include <utility>
+#include <string>
+#include <vector>
 
 #include "media/sounds.h"
 
@@ -214,30 +215,37 @@ Samples ah() {
     return s;
 }
 
+struct Effect {
+    std::string_view file;
+    Samples (*make)();
+};
+
+constexpr Effect kEffects[] = {{"click.mp3", click},
+                               {"bonusup.mp3", bonusUp},
+                               {"usehint.mp3", useHint},
+                               {"win.mp3", win},
+                               {"ah.mp3", ah},
+                               {"best.mp3", best},
+                               {"spotright.mp3", spotRight},
+                               {"turnpage.mp3", turnPage},
+                               {"warn.mp3", warn},
+                               {"spotwrong.mp3", spotWrong}};
+
 }  // namespace
 
 const std::vector<std::string>& effectNames() {
-    static const std::vector<std::string> names = {
-        "click.mp3", "bonusup.mp3",   "usehint.mp3",  "win.mp3",  "ah.mp3",
-        "best.mp3",  "spotright.mp3", "turnpage.mp3", "warn.mp3", "spotwrong.mp3"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const Effect& e : kEffects) list.emplace_back(e.file);
+        return list;
+    }();
     return names;
 }
 
 synth::Samples renderEffect(std::string_view name) {
-    static const std::pair<std::string_view, Samples (*)()> kEffects[] = {
-        {"click.mp3", click},
-        {"bonusup.mp3", bonusUp},
-        {"usehint.mp3", useHint},
-        {"win.mp3", win},
-        {"ah.mp3", ah},
-        {"best.mp3", best},
-        {"spotright.mp3", spotRight},
-        {"turnpage.mp3", turnPage},
-        {"warn.mp3", warn},
-        {"spotwrong.mp3", spotWrong}};
-    for (const auto& [file, make] : kEffects) {
-        if (file != name) continue;
-        Samples s = make();
+    for (const Effect& e : kEffects) {
+        if (e.file != name) continue;
+        Samples s = e.make();
         synth::padTo(s, static_cast<double>(s.size()) / synth::kSampleRate + 0.02);
         synth::normalize(s, 0.8);
         // Square and saw effects would sound far louder than chimes at one peak: cap the power.
