@@ -29,6 +29,20 @@ void showSdlMessageBox(const std::string& text, const std::string& title) {
                              gMessageBoxWindow);
 }
 
+/// Video and the GL library stay loaded once started: the GL drivers leak memory every time
+/// they are unloaded, which a re-created surface would otherwise do each time.
+bool startVideo() {
+    static const bool started = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log("window: no video (%s)", SDL_GetError());
+            return false;
+        }
+        if (SDL_GL_LoadLibrary(nullptr) != 0) log("window: no GL library (%s)", SDL_GetError());
+        return true;
+    }();
+    return started;
+}
+
 class SdlWindow : public Window {
   public:
     ~SdlWindow() override;
@@ -74,15 +88,13 @@ SdlWindow::~SdlWindow() {
     }
     closeSurface();
     m_renderer.reset();
-    if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool SdlWindow::open(const WindowOptions& options) {
     m_headless = options.headless;
     m_title = options.title;
     if (m_headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    m_videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!m_videoStarted) log("window: no video (%s)", SDL_GetError());
+    m_videoStarted = startVideo();
 
     const bool opened = (m_videoStarted && openWindow(options.width, options.height)) ||
                         (m_headless && openSoftwareSurface(options.width, options.height));
