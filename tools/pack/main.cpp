@@ -120,10 +120,13 @@ int importPhotos(const Arguments& args) {
     const bool ok =
         importPackage(args.positional[0], args.positional[1], static_cast<int>(*package),
                       static_cast<std::uint32_t>(*seed), errors);
-    if (ok)
+    // Skipped files are warnings; the import still succeeds with the photos that remain.
+    for (const std::string& line : errors) std::fprintf(stderr, "corvana-pack: %s\n", line.c_str());
+    if (ok) {
         std::printf("corvana-pack: package %lld written to %s\n", *package,
                     args.positional[1].c_str());
-    return ok ? 0 : report(errors, false);
+    }
+    return ok ? 0 : 1;
 }
 
 int check(const Arguments& args) {

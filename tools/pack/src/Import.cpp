@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <system_error>
 
 #include "Pack.h"
@@ -288,8 +287,6 @@ bool importPackage(const fs::path& photos, const fs::path& out, int package, std
         std::string why;
         Image image = loadPhoto(file, why);
         if (image.empty()) {
-            std::fprintf(stderr, "corvana-pack: skipping %s: %s\n", file.string().c_str(),
-                         why.c_str());
             messages.push_back("skipped " + file.string() + ": " + why);
             continue;
         }

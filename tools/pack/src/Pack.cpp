@@ -1,6 +1,7 @@
 #include "Pack.h"
 
 #include <atomic>
+#include <charconv>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -148,18 +149,15 @@ bool generatePack(const fs::path& out, std::uint32_t seed, int jobs,
 
 namespace {
 
-// The data file's x or y of a patch; -1 when the key is missing or not a number.
+// The data file's x or y of a patch; -1 when the key is missing or not a whole number.
 int corner(const std::map<std::string, std::string>& entries, int level, int image, int patch,
            int axis) {
     const auto found = entries.find(patchKey(level, image, patch, axis));
     if (found == entries.end()) return -1;
-    try {
-        std::size_t used = 0;
-        const int value = std::stoi(found->second, &used);
-        return used == found->second.size() ? value : -1;
-    } catch (const std::exception&) {
-        return -1;
-    }
+    const std::string& text = found->second;
+    int value = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : -1;
 }
 
 std::string describe(const Rect& r) {
