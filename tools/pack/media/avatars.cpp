@@ -31,6 +31,7 @@ struct Recipe {
 };
 
 const char* kInk = "#4B3B5C";
+const char* kEnlarge = "<g transform=\"translate(100 114) scale(1.22) translate(-100 -100)\">";
 const char* kSoft = " stroke=\"#000000\" stroke-opacity=\"0.12\" stroke-width=\"3\"";
 
 void hairBehind(std::ostringstream& s, const Recipe& r, const char* colour) {
@@ -199,14 +200,16 @@ std::string draw(const Recipe& r) {
       << "<circle cx=\"100\" cy=\"100\" r=\"94\" fill=\"" << kBackgrounds[r.background] << "\"/>"
       << "<g clip-path=\"url(#badge)\">"
       << "<circle cx=\"100\" cy=\"100\" r=\"70\" fill=\"#ffffff\" opacity=\"0.35\"/>"
-      << "<rect x=\"88\" y=\"130\" width=\"24\" height=\"30\" fill=\"" << kSkins[r.skin] << "\"/>"
-      << "<ellipse cx=\"100\" cy=\"206\" rx=\"66\" ry=\"52\" fill=\"" << kShirts[r.shirt] << "\""
-      << kSoft << "/>";
+      // The head is drawn larger than its recipe's coordinates so faces read at small sizes.
+      << kEnlarge << "<rect x=\"88\" y=\"130\" width=\"24\" height=\"30\" fill=\"" << kSkins[r.skin]
+      << "\"/></g><ellipse cx=\"100\" cy=\"206\" rx=\"70\" ry=\"50\" fill=\"" << kShirts[r.shirt]
+      << "\"" << kSoft << "/>" << kEnlarge;
     hairBehind(s, r, hair);
     head(s, r);
     face(s, r);
     hairFront(s, r, hair);
     accessory(s, r);
+    s << "</g>";
     s << "</g><circle cx=\"100\" cy=\"100\" r=\"94\" fill=\"none\" stroke=\"#ffffff\" "
          "stroke-width=\"8\"/></svg>";
     return s.str();
