@@ -100,6 +100,14 @@ TEST_F(PauseTest, PauseScreenLayout) {
     EXPECT_EQ(text->anchorPoint(), engine::Vec2(0, 0));
 }
 
+TEST_F(PauseTest, TextsAreShownInChineseOnAChineseDevice) {
+    engine::setLanguageCode("zh_CN");
+    engine::Scene* pauseScene = PauseScene::scene();
+    engine::Scene* loseScene = LoseScene::scene();
+    EXPECT_NE(labelWithText(pauseScene->children().front(), "暂停中"), nullptr);
+    EXPECT_NE(labelWithText(loseScene->children().front(), "就差一点点..."), nullptr);
+}
+
 struct LeaveCase {
     const char* name;
     GameModes mode;
