@@ -67,6 +67,10 @@ struct BadPicture {
     const char* contents;  // nullptr: no file at all
 };
 
+void PrintTo(const BadPicture& picture, std::ostream* out) {
+    *out << picture.name;
+}
+
 class UnreadablePicture : public RenderTest, public ::testing::WithParamInterface<BadPicture> {};
 
 TEST_P(UnreadablePicture, GivesAnEmptySpriteAndOneLogLine) {

@@ -45,6 +45,10 @@ struct TransitionCase {
     std::function<void(const Image&)> expectHalfway;
 };
 
+void PrintTo(const TransitionCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
 class TransitionTest : public RenderTest, public ::testing::WithParamInterface<TransitionCase> {};
 
 TEST_P(TransitionTest, LastsItsDurationAndCallsTheHooksInOrder) {
