@@ -142,6 +142,7 @@ TEST_F(PauseTest, PausingAndLeavingAHundredTimesKeepsTheStackShallow) {
     startPhoto(GameModeClassic);
     const engine::Vec2 leave[] = {{250, 250}, {450, 250}, {350, 250}};
     std::size_t deepest = 0;
+    std::vector<engine::RefPtr<GameScene>> paused;  // to see that nothing else keeps them
     for (int round = 0; round < 100; ++round) {
         if (runningClass() != "GameScene") {
             manager()->setUp();
@@ -149,6 +150,7 @@ TEST_F(PauseTest, PausingAndLeavingAHundredTimesKeepsTheStackShallow) {
             harness().advance(0.3f);
         }
         ASSERT_EQ(runningClass(), "GameScene") << "round " << round;
+        paused.emplace_back(screen());
         pause();
         deepest = std::max(deepest, depth());
         harness().tap(leave[round % 3]);
@@ -160,6 +162,12 @@ TEST_F(PauseTest, PausingAndLeavingAHundredTimesKeepsTheStackShallow) {
     EXPECT_GT(engine::Director::instance().frameCount(), 100u * 100u);
     EXPECT_LE(deepest, 2u);
     EXPECT_EQ(depth(), 1u);
+    const GameScene* current = screen();
+    for (const auto& scene : paused) {
+        if (scene.get() != current) {
+            EXPECT_EQ(scene->referenceCount(), 1);
+        }
+    }
 }
 
 TEST_F(PauseTest, TheInterstitialReplacingThePauseScreenDropsThePlayScreen) {
