@@ -385,7 +385,7 @@ Scene composeScene(int package, int level, int image, std::uint32_t seed, int at
     scene.theme = package;
     scene.backdropSeed = rng.next();
     scene.horizon = rng.range(theme.horizonMin, theme.horizonMax + 1e-9);
-    const int wanted = 16 + level / 2;
+    const int wanted = 18 + level / 2;
     std::vector<int> counts(theme.kinds.size(), 0);
     for (int tries = 0; static_cast<int>(scene.things.size()) < wanted && tries < 600; ++tries) {
         const KindSpec& spec = pickSpec(theme, rng, counts);

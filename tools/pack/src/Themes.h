@@ -15,7 +15,7 @@ inline constexpr int kPatches = 5;
 
 const char* themeName(int package);
 
-/// The scene of photo (package, level, image): backdrop and 16 to 20 things, sized by level
+/// The scene of photo (package, level, image): backdrop and 18 to 22 things, sized by level
 /// (later levels hold more and smaller things). `attempt` gives a fresh layout.
 Scene composeScene(int package, int level, int image, std::uint32_t seed, int attempt);
 
