@@ -1,5 +1,7 @@
 // Particle systems from definition files: emission, drawing, finishing and bad files.
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "render_support.h"
 
@@ -63,6 +65,85 @@ TEST_F(RenderTest, ABadParticleFileGivesAnEmptyFinishedSystemAndOneLogLine) {
         EXPECT_TRUE(m_scene->children().empty()) << file << ": a finished system leaves";
         EXPECT_EQ(log.lines().size(), 1u) << file;
     }
+}
+
+}  // namespace
+}  // namespace render_test
+
+namespace render_test {
+namespace {
+
+/// A definition file from the burst fixture with some keys changed.
+std::string variantOf(const TempDir& dir, const std::string& name,
+                      const std::map<std::string, std::string>& changes) {
+    std::ifstream in(kBurst);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string extra;
+    for (const auto& [key, value] : changes) {
+        const std::string tag = "<key>" + key + "</key>";
+        const std::size_t at = text.find(tag);
+        if (at != std::string::npos) {
+            const std::size_t end = text.find('\n', at);
+            text.erase(at, end - at);
+        }
+        extra += "    " + tag + "<string>" + value + "</string>\n";
+    }
+    text.insert(text.find("</dict>"), extra);
+    std::ofstream(dir.file(name)) << text;
+    return dir.file(name);
+}
+
+TEST_F(RenderTest, AdditiveParticlesBrightenWhatIsBelow) {
+    TempDir dir;
+    ASSERT_TRUE(solidImage(8, 8, Color4B(255, 255, 255, 255)).savePng(dir.file("dot.png")));
+    m_scene->addChild(spriteOf(solidImage(800, 480, Color4B(100, 100, 100, 255)), Vec2(400, 240)),
+                      -1);
+    auto greenAtParticles = [&](const std::string& destination) {
+        const std::string file = variantOf(dir, "additive" + destination + ".plist",
+                                           {{"textureFileName", dir.file("dot.png")},
+                                            {"blendFuncDestination", destination},
+                                            {"startColorGreen", "0"},
+                                            {"startColorAlpha", "0.5"},
+                                            {"finishColorAlpha", "0.5"},
+                                            {"duration", "-1"},
+                                            {"gravityy", "0"},
+                                            {"speed", "0"},
+                                            {"speedVariance", "0"}});
+        ParticleSystem* system = ParticleSystem::create(file);
+        m_scene->addChild(system);
+        m_harness.frames(10);
+        const Color4B centre = colorAtDesign(drawFrame(), 400, 240);
+        system->removeFromParent();
+        return centre;
+    };
+    const Color4B added = greenAtParticles("1");
+    EXPECT_GT(added.r, 200);
+    EXPECT_NEAR(added.g, 100, 3) << "adding red leaves green alone";
+    const Color4B blended = greenAtParticles("771");
+    EXPECT_GT(blended.r, 150);
+    EXPECT_LT(blended.g, 55) << "a normal blend covers it (half a layer or more)";
+}
+
+TEST_F(RenderTest, RadialParticlesCircleTheSource) {
+    TempDir dir;
+    const std::string file = variantOf(dir, "radial.plist",
+                                       {{"emitterType", "1"},
+                                        {"maxRadius", "100"},
+                                        {"maxRadiusVariance", "0"},
+                                        {"minRadius", "100"},
+                                        {"rotatePerSecond", "90"},
+                                        {"angleVariance", "180"},
+                                        {"duration", "-1"},
+                                        {"startParticleSize", "8"},
+                                        {"finishParticleSize", "8"},
+                                        {"sourcePositionVariancex", "0"},
+                                        {"sourcePositionVariancey", "0"}});
+    m_scene->addChild(ParticleSystem::create(file));
+    m_harness.frames(20);
+    const Image frame = drawFrame();
+    EXPECT_GT(inkIn(frame, Rect(290, 130, 220, 220)), 200) << "on the ring";
+    EXPECT_EQ(inkIn(frame, Rect(360, 200, 80, 80)), 0) << "nothing near the centre";
+    EXPECT_EQ(inkIn(frame, Rect(0, 0, 280, 480)), 0) << "nothing beyond the ring";
 }
 
 }  // namespace

@@ -97,6 +97,16 @@ TEST_F(LabelTest, ABoxAlignsAndWrapsTheText) {
     EXPECT_EQ(inkIn(frame, Rect(0, 0, 95, 480)), 0) << "wrapped inside the box";
 }
 
+TEST_F(LabelTest, ChineseTextWrapsInsideItsBoxWithoutSpaces) {
+    const Size box(300, 200);
+    Label* label = Label::create("这是一个很长的句子没有空格但是它必须在盒子里面换行显示", "Arial",
+                                 30, box, TextAlignment::Left);
+    const Image frame = drawAlone(label);
+    EXPECT_GT(inkIn(frame, around(Vec2(400, 240), box)), 1000);
+    EXPECT_EQ(inkIn(frame, Rect(0, 0, 249, 480)), 0);
+    EXPECT_EQ(inkIn(frame, Rect(551, 0, 249, 480)), 0);
+}
+
 TEST_F(LabelTest, ChangingTheTextRedrawsIt) {
     Label* label = Label::create("1", "Arial", 40);
     const float narrow = label->contentSize().width;
