@@ -94,7 +94,6 @@ void PSModalAlert::PSModalAlertShowAlert(const std::string& message, engine::Nod
     auto abandon = [alertLayer] { alertLayer->removeFromParent(); };
 
     auto* dialog = engine::Sprite::create("dialogBox.png");
-    dialog->setTag(kDialogTag);
     const engine::Size area = alertLayer->contentSize();
     dialog->setPosition(area.width / 2, area.height / 2);
     dialog->setOpacity(kDialogOpacity);
@@ -136,7 +135,7 @@ void PSModalAlert::PSModalAlertShowAlert(const std::string& message, engine::Nod
     if (guard(!menu, kFunction, 467)) return abandon();
     menu->setPosition(0, 0);
     dialog->addChild(menu);
-    alertLayer->addChild(dialog);
+    alertLayer->addChild(dialog, 0, kDialogTag);
 
     dialog->setScale(0);
     dialog->runAction(
