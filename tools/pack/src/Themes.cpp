@@ -325,16 +325,16 @@ void zoneRange(const Theme& theme, Zone zone, double horizon, double h, double& 
     if (y1 < y0) y1 = y0;
 }
 
-Thing makeThing(const Theme& theme, const KindSpec& spec, int level, double horizon, Rng& rng) {
+Thing makeThing(const Theme& theme, const KindSpec& kindSpec, int level, double horizon, Rng& rng) {
     Thing t;
-    t.kind = spec.kind;
+    t.kind = kindSpec.kind;
     const double hy = horizon * kPhotoSize;
-    t.w = rng.range(spec.sizeMin, spec.sizeMax) * levelScale(level);
-    t.h = t.w * spec.aspect;
+    t.w = rng.range(kindSpec.sizeMin, kindSpec.sizeMax) * levelScale(level);
+    t.h = t.w * kindSpec.aspect;
     double y0 = 0, y1 = 0;
-    zoneRange(theme, spec.zone, horizon, t.h, y0, y1);
+    zoneRange(theme, kindSpec.zone, horizon, t.h, y0, y1);
     t.y = rng.range(y0, y1 + 1e-9);
-    if (spec.zone == Zone::Ground || spec.zone == Zone::Water) {
+    if (kindSpec.zone == Zone::Ground || kindSpec.zone == Zone::Water) {
         // Nearer (lower) things are drawn larger.
         const double depth = std::clamp((t.y - hy) / (kPhotoSize - hy), 0.0, 1.0);
         const double grow = 0.8 + 0.4 * depth;
@@ -344,7 +344,7 @@ Thing makeThing(const Theme& theme, const KindSpec& spec, int level, double hori
         t.y = std::min(t.y, kPhotoSize - t.h / 2 - 3);
     }
     t.x = rng.range(t.w / 2 + 4, kPhotoSize - t.w / 2 - 4);
-    t.fill = toRgb(pick(spec.palette, rng));
+    t.fill = toRgb(pick(kindSpec.palette, rng));
     do {
         t.accent = toRgb(pick(kBright, rng));
     } while (std::abs(t.accent.r - t.fill.r) + std::abs(t.accent.g - t.fill.g) +
@@ -355,7 +355,7 @@ Thing makeThing(const Theme& theme, const KindSpec& spec, int level, double hori
     t.mirrored = isAsymmetric(t.kind) && rng.chance(0.5);
     t.variant = rng.between(0, variantCount(t.kind) - 1);
     const bool floats =
-        spec.zone == Zone::Sky || spec.zone == Zone::Anywhere || spec.zone == Zone::Water;
+        kindSpec.zone == Zone::Sky || kindSpec.zone == Zone::Anywhere || kindSpec.zone == Zone::Water;
     if (floats && t.kind != Kind::Cloud && t.kind != Kind::Sun) t.rotation = rng.range(-12, 12);
     return t;
 }
@@ -388,10 +388,10 @@ Scene composeScene(int package, int level, int image, std::uint32_t seed, int at
     const int wanted = 18 + level / 2;
     std::vector<int> counts(theme.kinds.size(), 0);
     for (int tries = 0; static_cast<int>(scene.things.size()) < wanted && tries < 600; ++tries) {
-        const KindSpec& spec = pickSpec(theme, rng, counts);
-        Thing thing = makeThing(theme, spec, level, scene.horizon, rng);
+        const KindSpec& kindSpec = pickSpec(theme, rng, counts);
+        Thing thing = makeThing(theme, kindSpec, level, scene.horizon, rng);
         if (crowds(thing, scene.things)) continue;
-        ++counts[static_cast<std::size_t>(&spec - theme.kinds.data())];
+        ++counts[static_cast<std::size_t>(&kindSpec - theme.kinds.data())];
         scene.things.push_back(thing);
     }
     // Far things first: what stands lower in the picture is nearer and covers what is behind.
@@ -404,8 +404,8 @@ bool randomThing(const Scene& scene, int level, Rng& rng, Thing& thing) {
     const Theme& theme = themeOf(scene.theme);
     // Kinds that appear once (a sun, a moon) are never added a second time.
     std::vector<int> counts;
-    for (const KindSpec& spec : theme.kinds)
-        counts.push_back(spec.maxCount < 99 ? spec.maxCount : 0);
+    for (const KindSpec& kindSpec : theme.kinds)
+        counts.push_back(kindSpec.maxCount < 99 ? kindSpec.maxCount : 0);
     for (int tries = 0; tries < 40; ++tries) {
         thing = makeThing(theme, pickSpec(theme, rng, counts), level, scene.horizon, rng);
         if (!crowds(thing, scene.things)) return true;
@@ -449,9 +449,9 @@ Rgb paletteColour(int package, Kind kind, Rng& rng) {
     }
     const Theme& theme = themeOf(package);
     std::vector<unsigned> choices = kBright;
-    for (const KindSpec& spec : theme.kinds) {
-        if (spec.kind == kind)
-            choices.insert(choices.end(), spec.palette.begin(), spec.palette.end());
+    for (const KindSpec& kindSpec : theme.kinds) {
+        if (kindSpec.kind == kind)
+            choices.insert(choices.end(), kindSpec.palette.begin(), kindSpec.palette.end());
     }
     return toRgb(pick(choices, rng));
 }
