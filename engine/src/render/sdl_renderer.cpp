@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/render/image.h"
@@ -163,20 +162,20 @@ bool same(float a, float b) {
     return std::fabs(a - b) < 0.01f;
 }
 
-/// Six vertices in drawQuad's order (bl, br, tr, bl, tr, tl) forming a rectangle with sides
-/// along the axes: upright when the picture's rows run along the screen's, or turned by a
-/// quarter.
+/// Six vertices in drawQuad's order (bl, br, tr, bl, tr, tl) that form a rectangle with sides
+/// along the screen's axes. drawQuad runs the picture's rows from bl to br, so the picture is
+/// upright (perhaps mirrored) when that side is horizontal, turned by a quarter when vertical.
 QuadShape shapeOf(const SDL_Vertex* v) {
     const SDL_FPoint a = v[0].position, b = v[1].position, c = v[2].position, d = v[5].position;
     const bool pattern = same(v[3].position.x, a.x) && same(v[3].position.y, a.y) &&
                          same(v[4].position.x, c.x) && same(v[4].position.y, c.y);
-    const bool sameColor = std::memcmp(&v[0].color, &v[5].color, sizeof v[0].color) == 0;
-    if (!pattern || !sameColor) return QuadShape::Other;
-    const bool flatAB = same(a.y, b.y) && same(b.x, c.x) && same(c.y, d.y) && same(d.x, a.x);
-    const bool steepAB = same(a.x, b.x) && same(b.y, c.y) && same(c.x, d.x) && same(d.y, a.y);
-    // Along a to b the picture's u changes; a row on screen must be a row of the picture.
-    if (flatAB) return QuadShape::Upright;
-    if (steepAB) return QuadShape::QuarterTurned;
+    if (!pattern) return QuadShape::Other;
+    if (same(a.y, b.y) && same(b.x, c.x) && same(c.y, d.y) && same(d.x, a.x)) {
+        return QuadShape::Upright;
+    }
+    if (same(a.x, b.x) && same(b.y, c.y) && same(c.x, d.x) && same(d.y, a.y)) {
+        return QuadShape::QuarterTurned;
+    }
     return QuadShape::Other;
 }
 
