@@ -239,6 +239,8 @@ BENCHMARK(BM_LoadPhotoJpegIntoTexture)->Unit(benchmark::kMillisecond)->UseRealTi
 /// Keeps each run's time so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Plain text: the table usually ends up in a log.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
