@@ -2,7 +2,8 @@
 // with a round window, eight labels, colour layers) drawn through the engine, beside the very
 // same vertices submitted straight to SDL_RenderGeometry, one call per draw, on the same SDL
 // renderer: the software one and the offscreen GPU one. Prints engine / raw per renderer (goal
-// <= 1.25). Also the load of a 370 x 370 JPEG into a texture. Every picture is generated here.
+// <= 1.25). Also a frame of 2000 snow particles, and the load of a 370 x 370 JPEG into a
+// texture. Every picture and definition is generated here.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -96,7 +97,7 @@ Scene* playScreenLike() {
 /// scene's draws captured once as SDL vertices for the raw baseline.
 class Stage {
   public:
-    explicit Stage(const char* driver) {
+    explicit Stage(const char* driver, Scene* (*makeScene)() = playScreenLike) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, driver, SDL_HINT_OVERRIDE);
         SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -109,7 +110,7 @@ class Stage {
         m_renderer = std::make_unique<render::SdlRenderer>(m_sdl, Size(800, 480));
         setCurrentRenderer(m_renderer.get());
         Director::instance().setRenderer(m_renderer.get());
-        m_scene = playScreenLike();
+        m_scene = makeScene();
         capture();
     }
     ~Stage() {
@@ -214,6 +215,50 @@ BENCHMARK(BM_PlayScreenFrame_Engine_Software)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_PlayScreenFrame_Raw_Software)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlayScreenFrame_Engine_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlayScreenFrame_Raw_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Snow: 2000 live particles of a generated definition, advanced to their steady state.
+Scene* snowing() {
+    const std::string path = "/tmp/corvana-bench-snow-" + std::to_string(::getpid()) + ".plist";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) return Scene::create();
+    std::fputs(
+        "<plist><dict>"
+        "<key>maxParticles</key><real>2000</real><key>duration</key><real>-1</real>"
+        "<key>sourcePositionx</key><real>400</real><key>sourcePositiony</key><real>480</real>"
+        "<key>sourcePositionVariancex</key><real>400</real><key>speed</key><real>60</real>"
+        "<key>angle</key><real>270</real><key>angleVariance</key><real>20</real>"
+        "<key>particleLifespan</key><real>4</real><key>startParticleSize</key><real>12</real>"
+        "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>"
+        "<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>0.8</real>"
+        "<key>finishColorAlpha</key><real>0.2</real><key>rotationEnd</key><real>180</real>"
+        "</dict></plist>",
+        file);
+    std::fclose(file);
+    Scene* scene = Scene::create();
+    scene->addChild(ParticleSystem::create(path));
+    std::remove(path.c_str());
+    Director::instance().runWithScene(scene);
+    for (int i = 0; i < 300; ++i) Director::instance().mainLoop(1.0f / 60);
+    return scene;
+}
+
+void snowFrame(benchmark::State& state, const char* driver) {
+    Stage stage(driver, snowing);
+    if (!stage.ready()) {
+        state.SkipWithError((std::string("no ") + driver + " renderer").c_str());
+        return;
+    }
+    for (auto _ : state) stage.engineFrame();
+    Director::instance().reset();
+}
+void BM_SnowFrame_Engine_Software(benchmark::State& s) {
+    snowFrame(s, "software");
+}
+void BM_SnowFrame_Engine_OpenGL(benchmark::State& s) {
+    snowFrame(s, "opengl");
+}
+BENCHMARK(BM_SnowFrame_Engine_Software)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SnowFrame_Engine_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadPhotoJpegIntoTexture(benchmark::State& state) {
     Stage stage("software");

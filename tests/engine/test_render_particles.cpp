@@ -124,6 +124,16 @@ TEST_F(RenderTest, AdditiveParticlesBrightenWhatIsBelow) {
     EXPECT_LT(blended.g, 55) << "a normal blend covers it (half a layer or more)";
 }
 
+TEST_F(RenderTest, AGarbageParticleCountIsCapped) {
+    TempDir dir;
+    const std::string file =
+        variantOf(dir, "many.plist", {{"maxParticles", "1e12"}, {"emissionRate", "1e9"}});
+    ParticleSystem* system = ParticleSystem::create(file);
+    m_scene->addChild(system);
+    m_harness.frames(2);
+    EXPECT_EQ(system->particleCount(), 10000);
+}
+
 TEST_F(RenderTest, RadialParticlesCircleTheSource) {
     TempDir dir;
     const std::string file = variantOf(dir, "radial.plist",

@@ -121,6 +121,12 @@ TEST_F(LabelTest, ChangingTheTextRedrawsIt) {
     EXPECT_EQ(json, ",\"text\":\"say \\\"hi\\\"\"");
 }
 
+TEST_F(LabelTest, AGarbageBoxSizeNeitherCrashesNorDrawsOutsideTheDesign) {
+    Label* label = Label::create("huge", "Arial", 30, Size(1e9f, 1e9f), TextAlignment::Left);
+    EXPECT_EQ(label->contentSize(), Size(1e9f, 1e9f));
+    drawAlone(label);
+}
+
 TEST_F(LabelTest, EmptyTextDrawsNothing) {
     Label* label = Label::create("", "Arial", 40);
     EXPECT_EQ(label->contentSize().width, 0);

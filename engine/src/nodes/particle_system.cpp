@@ -25,6 +25,8 @@ constexpr float kForever = -1;
 constexpr float kSizeOfStart = -1;  // a finish size of -1 keeps the start size
 constexpr int kOne = 1;             // GL_ONE as a blend destination: additive
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
+// A garbage count must not exhaust memory; real effects use a few hundred.
+constexpr int kMostParticles = 10000;
 
 float number(const PlistDictionary& values, const char* key, float fallback = 0) {
     const auto found = values.find(key);
@@ -102,7 +104,7 @@ struct ParticleSystem::Impl {
 };
 
 bool ParticleSystem::Impl::load(const PlistDictionary& values) {
-    maxParticles = int(number(values, "maxParticles"));
+    maxParticles = int(std::clamp(number(values, "maxParticles"), 0.0f, float(kMostParticles)));
     if (maxParticles <= 0) return false;
     duration = number(values, "duration", kForever);
     radial = int(number(values, "emitterType")) == 1;
@@ -140,7 +142,7 @@ bool ParticleSystem::Impl::load(const PlistDictionary& values) {
     if (textureName != values.end() && !textureName->second.empty()) {
         texture = TextureCache::instance().addImage(textureName->second);
     }
-    particles.reserve(std::size_t(std::min(maxParticles, 10000)));
+    particles.reserve(std::size_t(maxParticles));
     return true;
 }
 

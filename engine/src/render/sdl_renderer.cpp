@@ -143,7 +143,6 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     const SDL_Color sdlColor{color.r, color.g, color.b, color.a};
     const std::size_t whole = std::size_t(count - count % 3);
     const std::size_t first = m_batch.size();
-    m_batch.reserve(first + whole);
     for (std::size_t i = 0; i < whole; ++i) {
         const Vertex& v = vertices[i];
         m_batch.push_back({{mapping.ox + v.position.x * mapping.sx,

@@ -13,6 +13,9 @@ namespace engine::text {
 
 namespace {
 
+// Larger boxes than any screen are cut to this, so a garbage size cannot exhaust memory.
+constexpr float kLargestBox = 4096;
+
 int wrappedAlign(TextAlignment alignment) {
     switch (alignment) {
         case TextAlignment::Left:
@@ -46,6 +49,7 @@ Image renderText(const std::string& utf8, const std::string& family, float size,
     TTF_Font* font = utf8.empty() ? nullptr : fontFor(family, size, utf8);
     if (!font) return {};
     const bool boxed = box.width >= 1 && box.height >= 1;
+    box = Size(std::min(box.width, kLargestBox), std::min(box.height, kLargestBox));
     TTF_SetFontWrappedAlign(font, wrappedAlign(alignment));
     // Wrap length 0 breaks lines at newlines only.
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
