@@ -31,7 +31,7 @@ class Demo {
         if (!reach("GameSelectionScene")) return false;
         tapAt({490, 380});  // "classic"
         if (!reach("WorldSelectionScene")) return false;
-        closeAlerts();  // a first visit shows a message
+        closeAlerts();      // a first visit shows a message
         tapAt({400, 240});  // the icon of the package in the middle
         if (!reach("LevelSelectionScene")) return false;
         closeAlerts();
@@ -156,7 +156,8 @@ int runDemo(Session& session, std::ostream& out) {
     Demo demo(session, out);
     bool done = demo.play();
     if (done && !session.isHeadless()) session.advance(2);  // a moment to see the result
-    return done ? 0 : 1;
+    // Closing the window ends a demo as it ends the game.
+    return done || session.hasEnded() ? 0 : 1;
 }
 
 }  // namespace corvana::host

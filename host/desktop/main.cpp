@@ -23,6 +23,24 @@ std::string executableDir(const char* argv0) {
     return self.parent_path().string();
 }
 
+// Never destroyed: unloading the GL driver at exit would leave its allocations unaccounted,
+// and the game expects to go with the process.
+corvana::host::Session* g_session = nullptr;
+
+int play(corvana::host::Session& session, const corvana::host::Options& options,
+         std::ifstream& scriptFile) {
+    using namespace corvana::host;
+    if (options.script == "-") return runScript(session, std::cin, std::cout, false);
+    if (scriptFile.is_open()) return runScript(session, scriptFile, std::cout, true);
+    if (options.demo) return runDemo(session, std::cout);
+    if (options.monkeyEvents) {
+        auto seed = static_cast<unsigned>(options.seed.value_or(1));
+        return runMonkey(session, *options.monkeyEvents, seed, std::cout);
+    }
+    session.runUntilEnded();
+    return 0;
+}
+
 int run(corvana::host::Options& options) {
     using namespace corvana::host;
     std::ifstream scriptFile;
@@ -33,20 +51,14 @@ int run(corvana::host::Options& options) {
             return kUsageError;
         }
     }
-    std::unique_ptr<Session> session = Session::start(options);
-    if (!session) {
+    g_session = Session::start(options).release();
+    if (!g_session) {
         std::cerr << "corvana: no window or offscreen surface could be made" << std::endl;
         return 1;
     }
-    if (options.script == "-") return runScript(*session, std::cin, std::cout, false);
-    if (scriptFile.is_open()) return runScript(*session, scriptFile, std::cout, true);
-    if (options.demo) return runDemo(*session, std::cout);
-    if (options.monkeyEvents) {
-        auto seed = static_cast<unsigned>(options.seed.value_or(1));
-        return runMonkey(*session, *options.monkeyEvents, seed, std::cout);
-    }
-    session->runUntilEnded();
-    return 0;
+    int code = play(*g_session, options, scriptFile);
+    g_session->end();
+    return code;
 }
 
 }  // namespace

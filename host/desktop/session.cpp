@@ -65,13 +65,7 @@ std::unique_ptr<Session> Session::start(const Options& options) {
 
 Session::Session(std::unique_ptr<engine::Window> window) : m_window(std::move(window)) {}
 
-Session::~Session() {
-    engine::SettingsStore::instance().flush();
-    // The director's scenes reference textures of this window's renderer.
-    engine::Director::instance().reset();
-    engine::setCurrentRenderer(nullptr);
-    engine::Director::instance().setRenderer(nullptr);
-    engine::Audio::instance().shutdown();
+void Session::end() {
     engine::SettingsStore::instance().close();
     engine::EventLog::instance().close();
 }

@@ -22,7 +22,6 @@ class Session {
     /// Sets up the services from the options, opens the window and calls the surface entry,
     /// which launches the game. Answers nullptr (with one log line) when no surface can be made.
     static std::unique_ptr<Session> start(const Options& options);
-    ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -34,6 +33,9 @@ class Session {
     /// Until the game ends (window closed, the quit question answered "yes").
     void runUntilEnded();
     bool hasEnded() const;
+    /// Makes the progress durable and closes the events log. Nothing else is torn down: as on
+    /// a phone, the game and its surface go with the process.
+    void end();
 
     /// A finger at a design point; it reaches the game at the next frame.
     void touch(engine::TouchPhase phase, int id, engine::Vec2 designPoint);
