@@ -260,6 +260,35 @@ void BM_SnowFrame_Engine_OpenGL(benchmark::State& s) {
 BENCHMARK(BM_SnowFrame_Engine_Software)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SnowFrame_Engine_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// Halfway through a page turn from one play-screen-like scene to another.
+Scene* turningPage() {
+    Director& director = Director::instance();
+    director.runWithScene(playScreenLike());
+    director.mainLoop(1.0f / 60);
+    Scene* transition = TransitionPageTurn::create(2, playScreenLike());
+    director.replaceScene(transition);
+    for (int i = 0; i < 60; ++i) director.mainLoop(1.0f / 60);
+    return transition;
+}
+
+void pageTurnFrame(benchmark::State& state, const char* driver) {
+    Stage stage(driver, turningPage);
+    if (!stage.ready()) {
+        state.SkipWithError((std::string("no ") + driver + " renderer").c_str());
+        return;
+    }
+    for (auto _ : state) stage.engineFrame();
+    Director::instance().reset();
+}
+void BM_PageTurnFrame_Engine_Software(benchmark::State& s) {
+    pageTurnFrame(s, "software");
+}
+void BM_PageTurnFrame_Engine_OpenGL(benchmark::State& s) {
+    pageTurnFrame(s, "opengl");
+}
+BENCHMARK(BM_PageTurnFrame_Engine_Software)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageTurnFrame_Engine_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_LoadPhotoJpegIntoTexture(benchmark::State& state) {
     Stage stage("software");
     const std::string path = "/tmp/corvana-bench-photo-" + std::to_string(::getpid()) + ".jpg";
