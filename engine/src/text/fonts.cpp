@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -26,11 +27,26 @@ struct Family {
     std::vector<Face> faces;
 };
 
+std::map<std::string, Family>& families() {
+    // Never destroyed: fonts stay usable until the process ends, when fontconfig is closed so
+    // that nothing of it is left allocated.
+    static auto* known = [] {
+        std::atexit([] {
+            for (auto& entry : families()) {
+                if (entry.second.sorted) FcFontSetDestroy(entry.second.sorted);
+            }
+            families().clear();
+            FcFini();
+        });
+        return new std::map<std::string, Family>();
+    }();
+    return *known;
+}
+
 const Family& familyFor(const std::string& name) {
-    // Never destroyed: fonts stay usable until the process ends.
-    static auto* families = new std::map<std::string, Family>();
-    const auto found = families->find(name);
-    if (found != families->end()) return found->second;
+    std::map<std::string, Family>& known = families();
+    const auto found = known.find(name);
+    if (found != known.end()) return found->second;
 
     Family family;
     if (FcInit()) {
@@ -54,7 +70,7 @@ const Family& familyFor(const std::string& name) {
         family.faces.push_back({reinterpret_cast<const char*>(file), index, charset});
     }
     if (family.faces.empty()) log("text: no font for the family [%s]", name.c_str());
-    return families->emplace(name, std::move(family)).first->second;
+    return known.emplace(name, std::move(family)).first->second;
 }
 
 /// The characters of the string that must have glyphs (control characters need none).
