@@ -18,7 +18,7 @@ class TextureHandle;
 
 struct Vertex {
     Vec2 position;  // design space
-    Vec2 uv;        // 0..1 across the texture
+    Vec2 uv;        // 0..1 across the texture; (0, 0) is its top-left pixel
 };
 
 /// An offscreen picture that a subtree can be drawn into (transitions, grids).
