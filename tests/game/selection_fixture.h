@@ -14,8 +14,9 @@ class SelectionTest : public ResultsTest {
   protected:
     static constexpr engine::Size kIconSize{160, 160};
     static constexpr engine::Size kTileSize{150, 150};
-    /// The dialog spans y 165..315 in the middle of the screen, clear of "select" at y = 84.
-    static constexpr engine::Size kDialogSize{300, 150};
+    /// The dialog spans y 90..390; its buttons (y 102..142) stay clear of the package icon
+    /// (y 160..320), whose menu would take their touches first, and of "select" at y = 84.
+    static constexpr engine::Size kDialogSize{420, 300};
 
     void SetUp() override {
         ResultsTest::SetUp();
