@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Helper.h"
 #include "PSModalAlert.h"
 #include "engine/engine.h"
 #include "results_fixture.h"
