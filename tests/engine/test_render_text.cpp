@@ -51,6 +51,27 @@ TEST_F(LabelTest, ChineseTextUsesAFontThatHasItsGlyphs) {
     EXPECT_GT(differing, firstInk / 4);
 }
 
+TEST_F(LabelTest, MixedLatinAndChineseTextShowsBoth) {
+    // One font must have both: the Chinese half differs between the two strings, the Latin
+    // half does not.
+    const Image first = drawAlone(Label::create("VS对战", "Arial", 60));
+    const Image second = drawAlone(Label::create("VS请再", "Arial", 60));
+    auto differing = [&](Rect area) {
+        int count = 0;
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y) {
+            for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
+                const float px = float(x) + 0.5f;
+                const float py = float(y) + 0.5f;
+                if (!near(colorAtDesign(first, px, py), colorAtDesign(second, px, py), 60)) ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(inkIn(first, Rect(300, 200, 200, 80)), 500);
+    EXPECT_GT(differing(Rect(380, 200, 120, 80)), 300);
+    EXPECT_LT(differing(Rect(290, 200, 75, 80)), 20);
+}
+
 TEST_F(LabelTest, TintColoursTheGlyphs) {
     Label* label = Label::create("MMMM", "Arial", 80);
     label->setColor(Color3B{255, 0, 0});

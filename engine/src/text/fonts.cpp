@@ -21,7 +21,7 @@ struct Face {
     FcCharSet* charset = nullptr;  // owned by the family's font set
 };
 
-// The fonts fontconfig ranks for a family, best first; only those adding coverage are kept.
+// The fonts fontconfig ranks for a family, best first.
 struct Family {
     FcFontSet* sorted = nullptr;  // kept for the charsets it owns
     std::vector<Face> faces;
@@ -55,7 +55,8 @@ const Family& familyFor(const std::string& name) {
             FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
             FcDefaultSubstitute(pattern);
             FcResult result = FcResultNoMatch;
-            family.sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+            // Untrimmed: a font that repeats others' characters may be the one having them all.
+            family.sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
             FcPatternDestroy(pattern);
         }
     }
