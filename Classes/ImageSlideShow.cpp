@@ -181,8 +181,12 @@ void ImageSlideShow::addCurrentPhoto() {
 
 void ImageSlideShow::dropPhoto(engine::Sprite*& photo) {
     if (!photo) return;
-    // The album walks through hundreds of photos: keep only those on screen in memory.
-    if (!photo->imageName().empty()) engine::TextureCache::instance().remove(photo->imageName());
+    // The album walks through hundreds of photos: keep only the two it holds in memory.
+    const engine::Sprite* other = &photo == &m_currentPhoto ? m_nextPhoto : m_currentPhoto;
+    const bool shared = other && other->texture() == photo->texture();
+    if (!shared && !photo->imageName().empty()) {
+        engine::TextureCache::instance().remove(photo->imageName());
+    }
     photo->removeFromParent(true);
     photo = nullptr;
 }

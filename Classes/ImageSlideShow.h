@@ -51,7 +51,8 @@ class ImageSlideShow : public engine::Layer {
     const char* className() const override { return "ImageSlideShow"; }
 
   private:
-    /// Removes a photo with clean-up and lets go of its texture.
+    /// Removes m_currentPhoto or m_nextPhoto with clean-up; the texture cache forgets its
+    /// picture unless the other photo shows the same.
     void dropPhoto(engine::Sprite*& photo);
     /// The shown photo, stretched to fill the frame, at z-order 2.
     void addCurrentPhoto();
