@@ -71,6 +71,10 @@ int Frame::starsWithWorld(int world) {
     return stars;
 }
 
+std::string Frame::scoresText(int left, int right) {
+    return std::to_string(left) + " : " + std::to_string(right);
+}
+
 bool Frame::initWithWorldLevel(int world, int level) {
     if (!initWithFile("licon.png")) return false;
     setColor(GameManager::sharedManager()->getcolorForFrame());
@@ -97,8 +101,8 @@ bool Frame::initWithWorldLevel(int world, int level) {
 
     if (m_played && mode == GameModeVS) {
         engine::Label* score = Helper::createUnlocalizedLabelWithString(
-            std::to_string(Helper::getLeftPlayerScoreWithWorldLevel(world, level)) + " : " +
-                std::to_string(Helper::getRightPlayerScoreWithWorldLevel(world, level)),
+            scoresText(Helper::getLeftPlayerScoreWithWorldLevel(world, level),
+                       Helper::getRightPlayerScoreWithWorldLevel(world, level)),
             engine::colors::kWhite, 50);
         score->setAnchorPoint({0.5f, 0});
         score->setPosition(75, 0);

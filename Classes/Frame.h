@@ -5,6 +5,8 @@
 // leave the stage.
 #pragma once
 
+#include <string>
+
 #include "engine/input/touch.h"
 #include "engine/nodes/sprite.h"
 
@@ -18,6 +20,8 @@ class Frame : public engine::Sprite, public engine::TouchDelegate {
     static int starsWithWorldLevel(int world, int level);
     /// The sum over the package's eight levels.
     static int starsWithWorld(int world);
+    /// Two-player scores as shown everywhere: "left : right".
+    static std::string scoresText(int left, int right);
 
     virtual bool initWithWorldLevel(int world, int level);
     bool onTouchBegan(engine::Touch* touch) override;

@@ -16,9 +16,10 @@
 namespace {
 constexpr int kTopZ = 1000;
 
-/// Header texts sit left-aligned at y = 430 and fly in.
-void addHeaderNode(engine::Node* layer, engine::Node* node, float x) {
-    node->setPosition(x, 430);
+constexpr float kHeaderY = 430;
+
+void flyInAt(engine::Node* layer, engine::Node* node, float x) {
+    node->setPosition(x, kHeaderY);
     layer->addChild(node, kTopZ);
     Helper::animateWithNode(node);
 }
@@ -64,20 +65,23 @@ bool LevelSelectionScene::init() {
     return true;
 }
 
+void LevelSelectionScene::addHeaderToLayer(engine::Node* layer, const std::string& text,
+                                           bool withStar) {
+    engine::Label* label = Helper::createTextLabelWithString(text);
+    label->setAnchorPoint({0, 0.5f});
+    flyInAt(layer, label, withStar ? 230 : 160);
+    if (withStar) flyInAt(layer, engine::Sprite::create("star.png"), 160);
+}
+
 void LevelSelectionScene::addHeader(int world) {
     const GameModes mode = GameManager::gameMode();
     if (mode == GameModeClassic || mode == GameModeMM) {
-        engine::Label* total =
-            Helper::createTextLabelWithString(std::to_string(Frame::starsWithWorld(world)) + "/24");
-        total->setAnchorPoint({0, 0.5f});
-        addHeaderNode(this, total, 230);
-        addHeaderNode(this, engine::Sprite::create("star.png"), 160);
+        addHeaderToLayer(this, std::to_string(Frame::starsWithWorld(world)) + "/24", true);
     } else if (mode == GameModeVS) {
-        engine::Label* total = Helper::createTextLabelWithString(
-            std::to_string(Helper::getLeftPlayerScoreWithWorld(world)) + " : " +
-            std::to_string(Helper::getRightPlayerScoreWithWorld(world)));
-        total->setAnchorPoint({0, 0.5f});
-        addHeaderNode(this, total, 160);
+        addHeaderToLayer(this,
+                         Frame::scoresText(Helper::getLeftPlayerScoreWithWorld(world),
+                                           Helper::getRightPlayerScoreWithWorld(world)),
+                         false);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/nodes/layer.h"
 
@@ -21,6 +22,10 @@ class LevelSelectionScene : public engine::Layer {
     void onEntranceFinished() override;
     void onExit() override;
     void onBackKey() override;
+
+    /// The progress header of both selection screens, flying in: `text` at (230, 430) beside
+    /// a star at (160, 430), or at (160, 430) alone.
+    static void addHeaderToLayer(engine::Node* layer, const std::string& text, bool withStar);
 
     /// The tile of level 1..8 (a child of this layer), nullptr outside.
     Frame* frame(int level) const;

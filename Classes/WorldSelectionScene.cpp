@@ -8,6 +8,7 @@
 #include "Frame.h"
 #include "GameManager.h"
 #include "Helper.h"
+#include "LevelSelectionScene.h"
 #include "PSModalAlert.h"
 #include "PictureButton.h"
 #include "corvana/settings.h"
@@ -58,10 +59,6 @@ bool countsStars(GameModes mode) {
     return mode == GameModeClassic || mode == GameModeMM;
 }
 
-std::string scoresText(int left, int right) {
-    return std::to_string(left) + " : " + std::to_string(right);
-}
-
 /// The text under a package's number, by mode.
 std::string progressLine(int world) {
     switch (GameManager::gameMode()) {
@@ -71,8 +68,8 @@ std::string progressLine(int world) {
         case GameModeChallenge:
             return "best: " + std::to_string(Helper::getBestScoreForChallengeModeWithWorld(world));
         case GameModeVS:
-            return scoresText(Helper::getLeftPlayerScoreWithWorld(world),
-                              Helper::getRightPlayerScoreWithWorld(world));
+            return Frame::scoresText(Helper::getLeftPlayerScoreWithWorld(world),
+                                     Helper::getRightPlayerScoreWithWorld(world));
         default:
             return "";
     }
@@ -100,13 +97,6 @@ void addBar(engine::Node* page, float x, float y, float width, float height) {
     auto* bar = engine::LayerColor::create(kFrameColor, width, height);
     bar->setPosition(x, y);
     page->addChild(bar);
-}
-
-/// Header texts sit left-aligned at y = 430 and fly in.
-void addHeaderNode(engine::Node* layer, engine::Node* node, float x) {
-    node->setPosition(x, 430);
-    layer->addChild(node, kTopZ);
-    Helper::animateWithNode(node);
 }
 
 /// "wslastpage", with anything a damaged store could hold outside the strip read as unset.
@@ -152,15 +142,11 @@ void WorldSelectionScene::addHeader() {
     if (countsStars(mode)) {
         int stars = 0;
         for (int world = 1; world <= kPackages; ++world) stars += Frame::starsWithWorld(world);
-        engine::Label* total = Helper::createTextLabelWithString(std::to_string(stars) + "/360");
-        total->setAnchorPoint({0, 0.5f});
-        addHeaderNode(this, total, 230);
-        addHeaderNode(this, engine::Sprite::create("star.png"), 160);
+        LevelSelectionScene::addHeaderToLayer(this, std::to_string(stars) + "/360", true);
     } else if (mode == GameModeVS) {
-        engine::Label* total = Helper::createTextLabelWithString(
-            scoresText(Helper::getLeftPlayerScore(), Helper::getRightPlayerScore()));
-        total->setAnchorPoint({0, 0.5f});
-        addHeaderNode(this, total, 160);
+        LevelSelectionScene::addHeaderToLayer(
+            this, Frame::scoresText(Helper::getLeftPlayerScore(), Helper::getRightPlayerScore()),
+            false);
     }
 }
 
