@@ -72,6 +72,27 @@ TEST_F(LabelTest, MixedLatinAndChineseTextShowsBoth) {
     EXPECT_LT(differing(Rect(290, 200, 75, 80)), 20);
 }
 
+TEST_F(LabelTest, TextIsDrawnAtTheSurfacesDensity) {
+    // Size 40 on a surface of twice the pixels must look like size 80 on the plain one: as
+    // sharp, not an enlarged picture with blurred edges.
+    auto edges = [](const Image& frame) {
+        int soft = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                const int v = colorAt(frame, x, y).r;
+                if (v > 40 && v < 215) ++soft;
+            }
+        }
+        return soft;
+    };
+    const int reference = edges(drawAlone(Label::create("Hamburgefonstiv", "Arial", 80)));
+    recreateSurface(1600, 960);
+    const int dense = edges(drawAlone(Label::create("Hamburgefonstiv", "Arial", 40)));
+    // An enlarged picture has about twice the soft pixels.
+    EXPECT_LT(dense, reference * 13 / 10);
+    EXPECT_GT(dense, reference / 2);
+}
+
 TEST_F(LabelTest, TintColoursTheGlyphs) {
     Label* label = Label::create("MMMM", "Arial", 80);
     label->setColor(Color3B{255, 0, 0});

@@ -46,6 +46,7 @@ private:
     TextAlignment m_alignment = TextAlignment::Center;
     RefPtr<Texture> m_texture;
     bool m_dirty = true;
+    float m_renderScale = 0;  // surface pixels per point the texture was drawn for
 };
 
 }  // namespace engine
