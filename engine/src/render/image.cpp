@@ -1,11 +1,15 @@
-// Decoding and encoding through SDL2_image; pixels are always kept as RGBA bytes.
+// Decoding and encoding through libpng and SDL2_image; pixels are always kept as RGBA bytes.
+// Only PNG and JPEG are decoded: SDL2_image's other readers crash on malformed files, and its
+// PNG reader loops forever on some truncated ones, so PNGs go to libpng's memory reader.
 #include "engine/render/image.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
@@ -22,6 +26,87 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // R, G, B, A bytes in memory whatever the machine's byte order.
 constexpr Uint32 kRgbaBytes = SDL_PIXELFORMAT_RGBA32;
+// Far above any picture the game shows; a header claiming more would exhaust memory.
+constexpr int kMostPixelsASide = 8192;
+
+constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool isPng(const std::uint8_t* bytes, std::size_t size) {
+    return size >= sizeof kPngSignature &&
+           std::memcmp(bytes, kPngSignature, sizeof kPngSignature) == 0;
+}
+
+bool isJpeg(const std::uint8_t* bytes, std::size_t size) {
+    return size >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
+}
+
+bool sizeAllowed(long width, long height) {
+    return width > 0 && height > 0 && width <= kMostPixelsASide && height <= kMostPixelsASide;
+}
+
+Image decodePng(const std::uint8_t* bytes, std::size_t size, const std::string& nameForLog) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes, size)) {
+        log("image: cannot decode (%s) [%s]", png.message, nameForLog.c_str());
+        return {};
+    }
+    if (!sizeAllowed(long(png.width), long(png.height))) {
+        png_image_free(&png);
+        log("image: %ux%u pixels is too large [%s]", png.width, png.height, nameForLog.c_str());
+        return {};
+    }
+    png.format = PNG_FORMAT_RGBA;
+    Image image;
+    image.width = int(png.width);
+    image.height = int(png.height);
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
+        log("image: cannot decode (%s) [%s]", png.message, nameForLog.c_str());
+        return {};
+    }
+    return image;
+}
+
+// Width and height from the first frame header, before any pixel memory is asked for.
+std::optional<std::pair<int, int>> jpegSize(const std::uint8_t* bytes, std::size_t size) {
+    std::size_t at = 2;
+    while (at + 4 <= size) {
+        if (bytes[at] != 0xff) return std::nullopt;
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xff) {  // fill byte
+            ++at;
+            continue;
+        }
+        const std::size_t length = std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        const bool frameHeader =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frameHeader) {
+            if (length < 7 || at + 9 > size) return std::nullopt;
+            return std::pair(int(bytes[at + 7]) << 8 | bytes[at + 8],
+                             int(bytes[at + 5]) << 8 | bytes[at + 6]);
+        }
+        if (marker == 0xda || length < 2) return std::nullopt;  // scan data before a frame
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+Image decodeJpeg(const std::uint8_t* bytes, std::size_t size, const std::string& nameForLog) {
+    const auto dimensions = jpegSize(bytes, size);
+    if (!dimensions || !sizeAllowed(dimensions->first, dimensions->second)) {
+        log("image: no usable JPEG frame header [%s]", nameForLog.c_str());
+        return {};
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(size));
+    SurfacePtr decoded(stream ? IMG_LoadJPG_RW(stream) : nullptr);
+    if (stream) SDL_RWclose(stream);
+    if (!decoded) {
+        log("image: cannot decode (%s) [%s]", IMG_GetError(), nameForLog.c_str());
+        return {};
+    }
+    return render::imageFromSurface(decoded.get(), nameForLog);
+}
 
 }  // namespace
 
@@ -61,13 +146,10 @@ Image Image::decode(const std::uint8_t* bytes, std::size_t size, const std::stri
         log("image: nothing to decode [%s]", nameForLog.c_str());
         return {};
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(size));
-    SurfacePtr decoded(stream ? IMG_Load_RW(stream, 1) : nullptr);
-    if (!decoded) {
-        log("image: cannot decode (%s) [%s]", IMG_GetError(), nameForLog.c_str());
-        return {};
-    }
-    return render::imageFromSurface(decoded.get(), nameForLog);
+    if (isPng(bytes, size)) return decodePng(bytes, size, nameForLog);
+    if (isJpeg(bytes, size)) return decodeJpeg(bytes, size, nameForLog);
+    log("image: not a PNG or JPEG picture [%s]", nameForLog.c_str());
+    return {};
 }
 
 Image Image::load(const std::string& path) {
