@@ -33,13 +33,13 @@ class ModalAlertTest : public MenuScreensTest {
         auto* scene = engine::Scene::create();
         scene->addChild(m_screen);
         m_recorder = Recorder::create();
-        m_screen->addChild(m_recorder);
+        m_screen->addChild(m_recorder.get());
         runScreen(scene);
     }
 
     void showTwo() {
-        PSModalAlert::PSModalAlertShowAlert("question?", m_screen, "left", m_recorder,
-                                            psSelector(&Recorder::hit), "right", m_recorder,
+        PSModalAlert::PSModalAlertShowAlert("question?", m_screen, "left", m_recorder.get(),
+                                            psSelector(&Recorder::hit), "right", m_recorder.get(),
                                             psSelector(&Recorder::other));
         harness().advance(0.3f);
     }
@@ -50,7 +50,7 @@ class ModalAlertTest : public MenuScreensTest {
     }
 
     engine::Layer* m_screen = nullptr;
-    Recorder* m_recorder = nullptr;
+    engine::RefPtr<Recorder> m_recorder;  // outlives the screen when a test leaves it
 };
 
 struct LayoutCase {
@@ -70,7 +70,7 @@ TEST_P(ModalAlertLayoutTest, PlacesButtonsAndSizesTextsByButtonsAndSurface) {
     if (c.twoButtons) {
         showTwo();
     } else {
-        showOne(m_recorder, psSelector(&Recorder::hit));
+        showOne(m_recorder.get(), psSelector(&Recorder::hit));
     }
 
     ASSERT_EQ(alerts(m_screen).size(), 1u);
@@ -155,10 +155,10 @@ TEST_F(ModalAlertTest, EachButtonCallsItsOwnCallbackOnceTheAlertIsGone) {
 TEST_F(ModalAlertTest, CallbackMayOpenAnotherAlertOnTheSameLayer) {
     m_recorder->then = [this] {
         m_recorder->then = nullptr;
-        PSModalAlert::TellStatementOnLayer("second", m_screen, m_recorder,
+        PSModalAlert::TellStatementOnLayer("second", m_screen, m_recorder.get(),
                                            psSelector(&Recorder::other));
     };
-    showOne(m_recorder, psSelector(&Recorder::hit));
+    showOne(m_recorder.get(), psSelector(&Recorder::hit));
     tapAlertButton(m_screen, 0);
     ASSERT_EQ(alerts(m_screen).size(), 1u);
     EXPECT_EQ(alertMessage(alerts(m_screen).front())->string(), "second");
@@ -235,7 +235,7 @@ TEST_F(ModalAlertTest, BlockGuardsReportAndStopWhereTheLayerIsMissing) {
     // A plain layer and half a callback: reported, but the block is made.
     m_logLines.clear();
     PSCloseAndCallBlock* block =
-        PSCloseAndCallBlock::closeAndCallBlockWithOptions(m_screen, m_recorder, nullptr);
+        PSCloseAndCallBlock::closeAndCallBlockWithOptions(m_screen, m_recorder.get(), nullptr);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->parent(), m_screen);
     EXPECT_EQ(guardReports(), (std::vector<std::string>{report("initWithOptions", 131),
