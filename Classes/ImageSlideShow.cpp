@@ -104,8 +104,8 @@ engine::Sprite* loadPhoto(Photo photo) {
     return sprite;
 }
 
-void tintStars(const std::array<engine::Sprite*, 3>& row, int stars) {
-    for (int i = 0; i < 3; ++i) {
+void tintStars(const std::array<engine::Sprite*, kMaxStars>& row, int stars) {
+    for (int i = 0; i < kMaxStars; ++i) {
         row[std::size_t(i)]->setColor(i < stars ? engine::colors::kYellow : engine::colors::kWhite);
     }
 }
