@@ -228,6 +228,25 @@ TEST_F(AlbumTest, TheTimedAdvanceCrossFadesOntoThePreparedPhoto) {
     EXPECT_EQ(shownCaption(), "4-4-3");
 }
 
+TEST_F(AlbumTest, ATapDuringTheCrossFadeEndsItWithoutItsSwap) {
+    for (int image = 1; image <= 3; ++image) writePhoto(4, 4, image);
+    openAndDismiss({4, 4, 1});
+    harness().advance(1.7f);  // 0.5 s into the fade from 4-4-1 to 4-4-2
+    ASSERT_EQ(effectCount("turnpage.mp3"), 1);
+    ASSERT_LT(show()->currentPhoto()->opacity(), 255);
+
+    tapPhoto(400);  // forward from the photo still on screen
+    engine::Sprite* tapped = show()->currentPhoto();
+    EXPECT_EQ(tapped->imageName(), cachePath({4, 4, 2}));
+    EXPECT_EQ(tapped->opacity(), 255);
+    harness().advance(1.0f);
+    EXPECT_EQ(show()->currentPhoto(), tapped);
+    EXPECT_EQ(shownCaption(), "4-4-2");
+    expectSamePhoto(managerPhoto(), {4, 4, 3});
+    EXPECT_EQ(show()->nextPhoto()->imageName(), cachePath({4, 4, 3}));
+    EXPECT_EQ(harness().findAllByClass("Sprite", show()).size(), 8u);
+}
+
 TEST_F(AlbumTest, SwitchingToRandomKeepsThePreparedPhotoNextThenDraws) {
     openAndDismiss({4, 4, 1});
     engine::Sprite* prepared = show()->nextPhoto();
