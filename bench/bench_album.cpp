@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -94,11 +95,26 @@ class AlbumSession {
     std::unique_ptr<engine::Window> m_window;
 };
 
-double frameMilliseconds() {
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
+/// One frame's wall time and the main thread's CPU time: on a busy machine the wall time of
+/// a frame also holds the waits for the CPU, the CPU time only the work.
+struct FrameTime {
+    double wall = 0;
+    double cpu = 0;
+};
+
+FrameTime timeOneFrame() {
+    const double cpuStart = threadCpuMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     engine::Director::instance().mainLoop(kFrame);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    const auto end = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double, std::milli>(end - start).count(),
+            threadCpuMilliseconds() - cpuStart};
 }
 
 /// A fresh album on photo 1-1-1 with its message closed and 2 s a photo.
@@ -132,8 +148,10 @@ SlideShowScene* openAlbum() {
     return album;
 }
 
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0;
+double percentile(const std::vector<FrameTime>& frames, double fraction, double FrameTime::*part) {
+    if (frames.empty()) return 0;
+    std::vector<double> values;
+    for (const FrameTime& frame : frames) values.push_back(frame.*part);
     const auto at = values.begin() + std::ptrdiff_t(fraction * double(values.size() - 1));
     std::nth_element(values.begin(), at, values.end());
     return *at;
@@ -142,9 +160,9 @@ double percentile(std::vector<double> values, double fraction) {
 void albumAdvances(benchmark::State& state, bool warm) {
     AlbumSession session;
     if (!session.ready(state)) return;
-    std::vector<double> frames;
-    std::vector<double> startFrames;
-    std::vector<double> loadFrames;
+    std::vector<FrameTime> frames;
+    std::vector<FrameTime> startFrames;
+    std::vector<FrameTime> loadFrames;
     std::size_t textures = 0;
     for (auto _ : state) {
         if (!warm) session.forgetPlainCopies();
@@ -159,28 +177,33 @@ void albumAdvances(benchmark::State& state, bool warm) {
         while (advances < kAdvances) {
             const engine::Sprite* before = show->currentPhoto();
             const std::string caption = show->caption()->string();
-            const double ms = frameMilliseconds();
-            total += ms;
-            frames.push_back(ms);
-            if (show->caption()->string() != caption) startFrames.push_back(ms);
+            const FrameTime frame = timeOneFrame();
+            total += frame.wall;
+            frames.push_back(frame);
+            if (show->caption()->string() != caption) startFrames.push_back(frame);
             if (show->currentPhoto() != before) {
                 ++advances;
-                loadFrames.push_back(ms);
+                loadFrames.push_back(frame);
             }
         }
         state.SetIterationTime(total / 1000);
         textures = engine::TextureCache::instance().size();
     }
-    const double median = percentile(frames, 0.5);
-    const double worst = *std::max_element(frames.begin(), frames.end());
+    // Every figure as wall time, then as the main thread's CPU time (suffix _cpu).
+    for (const auto& [suffix, part] :
+         {std::pair{"", &FrameTime::wall}, std::pair{"_cpu", &FrameTime::cpu}}) {
+        const std::string tail = std::string("_ms") + suffix;
+        const double median = percentile(frames, 0.5, part);
+        const double worst = percentile(frames, 1.0, part);
+        state.counters["median" + tail] = median;
+        state.counters["p99" + tail] = percentile(frames, 0.99, part);
+        state.counters["worst" + tail] = worst;
+        state.counters[std::string("worst_per_median") + suffix] = worst / median;
+        state.counters["start_median" + tail] = percentile(startFrames, 0.5, part);
+        state.counters["fade_end_median" + tail] = percentile(loadFrames, 0.5, part);
+        state.counters["fade_end_worst" + tail] = percentile(loadFrames, 1.0, part);
+    }
     state.counters["frames"] = double(frames.size());
-    state.counters["median_ms"] = median;
-    state.counters["p99_ms"] = percentile(frames, 0.99);
-    state.counters["worst_ms"] = worst;
-    state.counters["worst_per_median"] = worst / median;
-    state.counters["start_median_ms"] = percentile(startFrames, 0.5);
-    state.counters["fade_end_median_ms"] = percentile(loadFrames, 0.5);
-    state.counters["fade_end_worst_ms"] = *std::max_element(loadFrames.begin(), loadFrames.end());
     state.counters["textures_cached"] = double(textures);
 }
 
@@ -212,7 +235,7 @@ void BM_AlbumTapStepFrame(benchmark::State& state) {
     engine::Director& director = engine::Director::instance();
     for (auto _ : state) {
         director.queueTouch(engine::TouchPhase::Began, 0, {400, 240});
-        state.SetIterationTime(frameMilliseconds() / 1000);
+        state.SetIterationTime(timeOneFrame().wall / 1000);
         director.queueTouch(engine::TouchPhase::Ended, 0, {400, 240});
         director.mainLoop(kFrame);
     }
