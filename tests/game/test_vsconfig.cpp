@@ -1,6 +1,6 @@
 // The two-player setup: the photo ring and its wrapping, storing each choice at once, the
 // first-time alert, the fixed and swaying arrows, and where its two buttons lead.
-#include <cmath>
+#include <algorithm>
 
 #include "VSConfigScene.h"
 #include "play_fixture.h"
