@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sqlite3.h>
+
 #include "Image.h"
 #include "Scramble.h"
 #include "engine/storage/settings_store.h"
@@ -35,6 +37,33 @@ bool write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     if (corvana::pack::writeFile(path, bytes)) return true;
     std::fprintf(stderr, "fuzz_make_seeds: cannot write %s\n", path.c_str());
     return false;
+}
+
+// Our table whose rows are all missing from its key index: the table's root is swapped with a
+// plain table's before that is dropped. The quick check passes such a store, the integrity
+// check does not, and every write of a lost key fails.
+bool makeStoreWithLostIndex(const fs::path& path) {
+    std::error_code error;
+    fs::remove(path, error);
+    sqlite3* db = nullptr;
+    const bool ok =
+        sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+        sqlite3_exec(db,
+                     "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                     "CREATE TABLE plain(key TEXT, value INTEGER NOT NULL);"
+                     "INSERT INTO plain VALUES('score_classic11', 151), ('sound', 1);"
+                     "PRAGMA writable_schema=ON;"
+                     "UPDATE sqlite_master SET rootpage = 6 - rootpage"
+                     " WHERE name IN ('settings', 'plain');",
+                     nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    db = nullptr;
+    const bool dropped =
+        ok && sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+        sqlite3_exec(db, "DROP TABLE plain", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    if (!dropped) std::fprintf(stderr, "fuzz_make_seeds: cannot make %s\n", path.c_str());
+    return dropped;
 }
 
 }  // namespace
@@ -73,6 +102,7 @@ int main(int argc, char** argv) {
     fs::copy_file(work / "settings.sqlite", out / "settings" / "store.sqlite",
                   fs::copy_options::overwrite_existing, error);
     ok &= !error;
+    ok &= makeStoreWithLostIndex(out / "settings" / "index_lost.sqlite");
     fs::remove_all(work, error);
     return ok ? 0 : 1;
 }

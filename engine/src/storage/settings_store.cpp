@@ -36,8 +36,10 @@ std::string queryText(sqlite3* db, const char* sql) {
     return text;
 }
 
-bool passesQuickCheck(sqlite3* db) {
-    return queryText(db, "PRAGMA quick_check") == "ok";
+// The full check: the quick one misses rows lost from the key index, and such a store then
+// fails every write of those keys.
+bool passesIntegrityCheck(sqlite3* db) {
+    return queryText(db, "PRAGMA integrity_check") == "ok";
 }
 
 // Our table and its key index, or nothing yet; anything else belongs to someone else.
@@ -78,6 +80,24 @@ bool hasOwnSchema(sqlite3* db) {
     }
     sqlite3_finalize(statement);
     return columns == "key TEXT 0 1;value INTEGER 1 0;";
+}
+
+// Why the disk, not the file, refused the store; empty when the fault may be the file's.
+std::string cannotBeWrittenNow(int code) {
+    switch (code) {
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_IOERR:
+            return "the disk failed";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return "the folder is not writable";
+        case SQLITE_NOMEM:
+            return "out of memory";
+        default:
+            return {};
+    }
 }
 
 // Journal, durability and the table, on a file that passed the checks.
@@ -128,7 +148,7 @@ bool SettingsStore::openAt(const std::string& path) {
         int keepWal = 1;
         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-        if (passesQuickCheck(m_db) && hasOwnSchema(m_db) && configure(m_db) &&
+        if (passesIntegrityCheck(m_db) && hasOwnSchema(m_db) && configure(m_db) &&
             sqlite3_prepare_v3(m_db, "SELECT value FROM settings WHERE key = ?1", -1,
                                SQLITE_PREPARE_PERSISTENT, &m_select, nullptr) == SQLITE_OK &&
             sqlite3_prepare_v3(m_db,
@@ -143,6 +163,12 @@ bool SettingsStore::openAt(const std::string& path) {
         const int code = sqlite3_errcode(m_db) & 0xff;
         if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
             log("settings: store is locked by another process [%s]", path.c_str());
+            m_openFailed = true;
+        } else if (!cannotBeWrittenNow(code).empty()) {
+            // A full or failing disk says nothing about the file: moving it aside would hide
+            // the player's progress from every later launch.
+            log("settings: store left in place, %s; progress is not kept this session [%s]",
+                cannotBeWrittenNow(code).c_str(), path.c_str());
             m_openFailed = true;
         }
     }
