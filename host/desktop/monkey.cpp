@@ -72,14 +72,39 @@ class Monkey {
         return centreOf(*tappable[static_cast<std::size_t>(pick(0, int(tappable.size()) - 1))]);
     }
 
-    // "yes" of the main menu's quit question ends the process; the monkey plays on instead.
+    // "yes" of the main menu's quit question ends the process; the monkey plays on instead. The
+    // dialog may still be growing, so the whole left half of its final box is out of bounds; a
+    // main menu sliding out still takes touches.
     bool endsTheGame(engine::Vec2 point) {
-        engine::Layer* screen = runningScreen();
-        if (!screen || std::strcmp(screen->className(), "MainScene") != 0) return false;
-        auto buttons = alertButtons(*screen);
-        if (buttons.size() < 2) return false;
-        engine::Rect yes = buttons.front()->worldBoundingBox();
-        return yes.containsPoint(point);
+        for (engine::Layer* screen : screensOnStage()) {
+            if (std::strcmp(screen->className(), "MainScene") != 0) continue;
+            if (alertButtons(*screen).size() < 2) continue;
+            engine::Node* dialog =
+                findNode(*screen, [](const engine::Node& n) { return n.tag() == kAlertDialogTag; });
+            engine::Vec2 centre = centreOf(*dialog);
+            engine::Size size = dialog->contentSize();
+            engine::Rect yesHalf(centre.x - size.width / 2, centre.y - size.height / 2,
+                                 size.width / 2, size.height);
+            if (yesHalf.containsPoint(point)) return true;
+        }
+        return false;
+    }
+
+    // The running screen, or every screen a transition shows (one transition may show another).
+    static void collectScreens(engine::Scene* scene, std::vector<engine::Layer*>& out) {
+        if (!scene) return;
+        if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) {
+            collectScreens(transition->incomingScene(), out);
+            collectScreens(transition->outgoingScene(), out);
+        } else if (engine::Layer* layer = mainLayer(*scene)) {
+            out.push_back(layer);
+        }
+    }
+
+    std::vector<engine::Layer*> screensOnStage() const {
+        std::vector<engine::Layer*> screens;
+        collectScreens(engine::Director::instance().runningScene(), screens);
+        return screens;
     }
 
     void command(Command c) {
@@ -141,17 +166,13 @@ class Monkey {
     }
 
     bool alertOpen() const {
-        engine::Scene* running = engine::Director::instance().runningScene();
-        if (!running) return false;
-        auto hasAlert = [](engine::Node* root) {
-            return root && findNode(*root, [](const engine::Node& n) {
-                               return n.tag() == kAlertLayerTag;
-                           }) != nullptr;
-        };
-        if (auto* transition = dynamic_cast<engine::TransitionScene*>(running)) {
-            return hasAlert(transition->incomingScene()) || hasAlert(transition->outgoingScene());
+        for (engine::Layer* screen : screensOnStage()) {
+            if (findNode(*screen,
+                         [](const engine::Node& n) { return n.tag() == kAlertLayerTag; })) {
+                return true;
+            }
         }
-        return hasAlert(running);
+        return false;
     }
 
     bool invariantsHold() {
