@@ -1,0 +1,281 @@
+"""The game in a hostile environment: a read-only or full writable folder, a missing assets
+folder, one class of assets missing, truncated or replaced by garbage, an unusable cache file
+or store. It either plays on (a scripted visit of the menus and a classic level, then quit with
+0) or refuses to start with exit code 2 and a one-line message; it never dies of a signal, and
+it reports the faults in its log without repeating a line endlessly.
+
+usage: hostile.py CORVANA ASSETS CLASSES WORKDIR CASE"""
+import collections
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from corvana_client import (CLASSIC_ROAD, Failure, Game, alert_buttons, centre,  # noqa: E402
+                            differences_to_find, level_one_tile, require, skip)
+
+# One line may come back now and then (a picture asked for on every visit), not every frame.
+MOST_REPEATS = 12
+ROOM_TO_START = 24 * 1024
+CLASSES = {"photos": ".jpg", "pictures": ".png", "plists": ".plist", "sounds": ".mp3"}
+
+
+class Launch:
+    def __init__(self, binary, args, work):
+        self.stderr_path = os.path.join(work, "stderr.txt")
+        self.events = os.path.join(work, "events.jsonl")
+        self.stderr = open(self.stderr_path, "w")
+        self.game = Game.__new__(Game)
+        self.game.process = subprocess.Popen(
+            [binary, "--headless", "--script", "-", "--lang", "en", "--seed", "5", "--events",
+             self.events] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=self.stderr, text=True, bufsize=1)
+
+    def finish(self):
+        try:
+            self.game.send("quit")
+        except (Failure, BrokenPipeError):
+            pass
+        try:
+            self.game.process.stdin.close()
+        except BrokenPipeError:
+            pass
+        code = self.game.process.wait(timeout=120)
+        self.stderr.close()
+        return code
+
+    def log_lines(self):
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+            return [line.rstrip("\n") for line in f if line.strip()]
+
+
+def visit(game):
+    """The classic road as far as it goes, then back out; answers the screens seen."""
+    seen = []
+
+    def reach(screen):
+        try:
+            game.wait_for(screen, seconds=6)
+        except Failure:
+            return False
+        seen.append(screen)
+        return True
+
+    if reach("MainScene"):
+        game.tap((490, 380))
+    if reach("GameSelectionScene"):
+        game.tap((490, 380))
+    if reach("WorldSelectionScene"):
+        for _ in range(3):  # the first visit's message
+            buttons = alert_buttons(game.main_layer())
+            if not buttons:
+                break
+            game.tap(centre(buttons[0]))
+            game.send("wait 0.5")
+        game.tap((400, 240))  # package 1
+    if reach("LevelSelectionScene"):
+        game.tap(centre(level_one_tile(game.main_layer())))
+    if reach("GameScene"):
+        for point in differences_to_find(game.main_layer())[:3]:
+            game.tap(point)
+            game.send("wait 0.5")
+        game.send("wait 2")
+    for _ in range(4):
+        game.send("back")
+        game.send("wait 1")
+    game.send("background")
+    game.send("foreground")
+    game.send("wait 1")
+    return seen
+
+
+def mount_tmpfs(path, options):
+    os.makedirs(path, exist_ok=True)
+    done = subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", path],
+                          capture_output=True, text=True)
+    return done.returncode == 0
+
+
+def unmount(path):
+    subprocess.run(["umount", path], capture_output=True)
+
+
+def spoil_assets(assets, work, kind, how):
+    """A linked copy of the pack with one class of files spoilt (unlinked first, so the pack
+    itself stays whole)."""
+    spoilt = os.path.join(work, "assets")
+    shutil.copytree(assets, spoilt, copy_function=os.link)
+    count = 0
+    for name in sorted(os.listdir(spoilt)):
+        if not name.endswith(CLASSES[kind]):
+            continue
+        path = os.path.join(spoilt, name)
+        with open(path, "rb") as f:
+            original = f.read()
+        os.remove(path)
+        count += 1
+        if how == "missing":
+            continue
+        with open(path, "wb") as f:
+            if how == "truncated":
+                f.write(original[:len(original) // 3])
+            else:
+                f.write(bytes((i * 131 + 17) % 256 for i in range(len(original))))
+    if count == 0:
+        raise Failure("the pack has no %s" % kind)
+    return spoilt
+
+
+def read_only_data(work):
+    """A writable folder that refuses writes: a read-only mount, or plain permissions when not
+    root (root ignores them)."""
+    data = os.path.join(work, "data")
+    if os.geteuid() != 0:
+        os.makedirs(data)
+        os.chmod(data, 0o555)
+        return data, None
+    if not mount_tmpfs(data, "size=1m,ro"):
+        skip("cannot mount a read-only tmpfs here (not allowed in this container)")
+    return data, data
+
+
+PROGRESS = {"star_classic11": 3, "score_classic11": 150, "unlocked_classic12": 1}
+
+
+def make_store(path):
+    """A store holding a player's progress, as the game leaves it."""
+    db = sqlite3.connect(path)
+    db.execute("PRAGMA journal_mode=WAL")
+    db.execute("CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
+    db.executemany("INSERT INTO settings VALUES(?, ?)", PROGRESS.items())
+    db.commit()
+    db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    db.close()
+    # What the game's own close leaves: the log folded in and gone.
+    for suffix in ("-wal", "-shm"):
+        if os.path.exists(path + suffix):
+            os.remove(path + suffix)
+
+
+def progress_kept(path):
+    """Whether the store still holds the progress make_store wrote."""
+    if not os.path.exists(path):
+        return False
+    db = sqlite3.connect(path)
+    try:
+        values = dict(db.execute("SELECT key, value FROM settings").fetchall())
+    except sqlite3.DatabaseError:
+        return False
+    finally:
+        db.close()
+    return all(values.get(k, 0) >= v for k, v in PROGRESS.items())
+
+
+def full_data(work):
+    """A 64 KiB tmpfs filled up but for room enough to start: the store fits, the photos
+    unscrambled into the cache do not."""
+    data = os.path.join(work, "data")
+    if os.geteuid() != 0 or not mount_tmpfs(data, "size=64k"):
+        skip("cannot mount a small tmpfs here (needs root and mount permission)")
+    seed = os.path.join(work, "seed-store")
+    os.makedirs(seed)
+    make_store(os.path.join(seed, "settings.sqlite"))
+    shutil.copy(os.path.join(seed, "settings.sqlite"), data)
+    filler = os.path.join(data, "filler")
+    fd = os.open(filler, os.O_WRONLY | os.O_CREAT)
+    try:
+        while True:
+            os.write(fd, b"\0" * 1024)
+    except OSError:
+        pass
+    os.ftruncate(fd, max(0, os.fstat(fd).st_size - ROOM_TO_START))
+    os.close(fd)
+    return data
+
+
+def run_case(binary, assets, work, case):
+    """Answers the failures."""
+    failures = []
+    args = ["--assets", assets, "--data", os.path.join(work, "data")]
+    mounted = None
+    expect_fault = True
+    if case == "read_only_data":
+        data, mounted = read_only_data(work)
+        args[3] = data
+    elif case == "full_disk":
+        mounted = full_data(work)
+    elif case == "missing_assets":
+        args[1] = os.path.join(work, "no-such-assets")
+    elif case == "empty_assets":
+        os.makedirs(os.path.join(work, "empty"))
+        args[1] = os.path.join(work, "empty")
+    elif case.startswith("assets_"):
+        _, kind, how = case.split("_")
+        args[1] = spoil_assets(assets, work, kind, how)
+    elif case == "unwritable_cache":
+        # Folders (not empty, so no remove() takes them) where the plain copies of level 1's
+        # photos go: no one can write those files.
+        for photo in (1, 2, 3):
+            os.makedirs(os.path.join(work, "data", "plw1l1i%d.jpg" % photo, "inside"))
+    elif case == "store_is_a_folder":
+        os.makedirs(os.path.join(work, "data", "settings.sqlite", "inside"))
+    else:
+        raise Failure("unknown case " + case)
+
+    launch = Launch(binary, args, work)
+    try:
+        seen = []
+        try:
+            seen = visit(launch.game)
+        except (Failure, BrokenPipeError) as failure:
+            print("the game stopped answering: %s" % failure)
+        code = launch.finish()
+        if case == "full_disk":
+            os.remove(os.path.join(mounted, "filler"))  # room for the check's own journal
+        if case == "full_disk" and not progress_kept(os.path.join(mounted, "settings.sqlite")):
+            failures.append("the progress in the store did not survive the full disk")
+    finally:
+        if mounted:
+            unmount(mounted)
+    lines = launch.log_lines()
+    print("exit code %d; screens %s; %d log lines" % (code, seen, len(lines)))
+    for line in lines[:8]:
+        print("  log: " + line)
+
+    if code < 0:
+        failures.append("killed by signal %d" % -code)
+    elif code == 2:
+        if not any(line.startswith("corvana: ") for line in lines):
+            failures.append("exit 2 without a one-line message")
+    elif code != 0:
+        failures.append("exit code %d" % code)
+    elif not seen:
+        failures.append("the game ran but showed no screen")
+    if expect_fault and code == 0 and not lines:
+        failures.append("nothing in the log about the fault")
+    repeats = collections.Counter(lines).most_common(1)
+    if repeats and repeats[0][1] > MOST_REPEATS:
+        failures.append("a log line repeats %d times: %s" % (repeats[0][1], repeats[0][0]))
+    return failures
+
+
+def main():
+    binary, assets, classes, work, case = sys.argv[1:6]
+    require(classes, assets, CLASSIC_ROAD)
+    if os.path.ismount(os.path.join(work, "data")):
+        unmount(os.path.join(work, "data"))
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    try:
+        failures = run_case(binary, assets, work, case)
+    except Failure as failure:
+        failures = [str(failure)]
+    for f in failures:
+        print("FAILED: " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
