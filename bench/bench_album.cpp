@@ -1,11 +1,14 @@
 // The photo album's frames through the SDL renderer of a headless window. Thirty timed
 // advances at 2 s a photo, every frame timed on its own: the median, 99th percentile and worst
 // frame, the frames that start an advance, and those that end its cross-fade (the next photo
-// is unscrambled and decoded there, so the advance itself never waits). Once with a cold photo
-// cache (no plain copies on disk) and once warm (plain copies there, pictures decoded again). Then
-// the frame of a tap on the photo, which loads the tapped photo and the one after it. Each frame is
-// timed by hand, so the reported time per iteration is the sum of the frames measured. Needs the
-// content pack (corvana::settings::kAssetsDir); skips with a message without it.
+// is unscrambled and decoded there, so the advance itself never waits). Once with a cold
+// photo cache (no plain copies on disk) and once warm (plain copies there, pictures decoded
+// again). Then the frame of a tap on the photo, which loads the tapped photo and the one
+// after it. Each frame is timed by hand, so the time per iteration is the frames' sum.
+// On a software GL (Mesa's llvmpipe) queued drawing is rasterised in whichever frame flushes
+// it, and on a loaded machine that frame waits for the raster threads: the wall-clock worst
+// frame is then the renderer's and the machine's. The _cpu figures hold the main thread's
+// own work. Needs the content pack (corvana::settings::kAssetsDir); skips without it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
