@@ -125,12 +125,12 @@ class Stage {
     }
     bool ready() const { return m_renderer != nullptr; }
 
-    void engineFrame() {
+    void engineFrame(bool waitForIt = true) {
         m_renderer->beginFrame();
         m_scene->visit(*m_renderer, AffineTransform::identity());
         m_renderer->endFrame();
         m_renderer->present();
-        finish();
+        if (waitForIt) finish();
     }
 
     void rawFrame() {
@@ -215,6 +215,44 @@ BENCHMARK(BM_PlayScreenFrame_Engine_Software)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_PlayScreenFrame_Raw_Software)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlayScreenFrame_Engine_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlayScreenFrame_Raw_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+long residentKilobytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmRSS: %ld", &kilobytes) == 1) break;
+    }
+    std::fclose(status);
+    return kilobytes;
+}
+
+/// Memory that stays per frame when nothing reads the frame back (a headless run): the GPU
+/// renderer must not keep each frame's commands.
+void residentGrowth(benchmark::State& state, const char* driver) {
+    Stage stage(driver);
+    if (!stage.ready()) {
+        state.SkipWithError((std::string("no ") + driver + " renderer").c_str());
+        return;
+    }
+    constexpr int kFrames = 600;
+    for (int i = 0; i < 60; ++i) stage.engineFrame(false);
+    const long before = residentKilobytes();
+    for (auto _ : state) {
+        for (int i = 0; i < kFrames; ++i) stage.engineFrame(false);
+    }
+    state.counters["kB/frame"] =
+        double(residentKilobytes() - before) / double(kFrames * state.iterations());
+}
+void BM_ResidentGrowth_Software(benchmark::State& s) {
+    residentGrowth(s, "software");
+}
+void BM_ResidentGrowth_OpenGL(benchmark::State& s) {
+    residentGrowth(s, "opengl");
+}
+BENCHMARK(BM_ResidentGrowth_Software)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ResidentGrowth_OpenGL)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 /// Snow: 2000 live particles of a generated definition, advanced to their steady state.
 Scene* snowing() {

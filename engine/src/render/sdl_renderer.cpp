@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/render/image.h"
@@ -74,14 +75,23 @@ void SdlRenderer::detach() {
 void SdlRenderer::attach(SDL_Renderer* renderer, Size surfacePixels) {
     m_renderer = renderer;
     SDL_RendererInfo info;
-    m_software = m_renderer && SDL_GetRendererInfo(m_renderer, &info) == 0 &&
-                 (info.flags & SDL_RENDERER_SOFTWARE);
+    const bool known = m_renderer && SDL_GetRendererInfo(m_renderer, &info) == 0;
+    m_software = known && (info.flags & SDL_RENDERER_SOFTWARE);
+    m_glFlush = nullptr;
+    if (known && std::strncmp(info.name, "opengl", 6) == 0) {
+        m_glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+    }
     if (m_renderer) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     setSurfaceSize(surfacePixels);
 }
 
 void SdlRenderer::present() {
-    if (m_renderer && m_framePending) SDL_RenderPresent(m_renderer);
+    if (m_renderer && m_framePending) {
+        SDL_RenderPresent(m_renderer);
+        // An offscreen surface's swap flushes nothing, and Mesa then keeps every frame's
+        // commands (tens of kilobytes a frame, more with each texture switch).
+        if (m_glFlush) m_glFlush();
+    }
     m_framePending = false;
 }
 

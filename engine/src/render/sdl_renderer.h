@@ -75,6 +75,7 @@ class SdlRenderer : public Renderer {
     SDL_Texture* m_batchTexture = nullptr;
     std::vector<SDL_Vertex> m_scratch;
     bool m_software = false;
+    void (*m_glFlush)() = nullptr;  // GL renderers: glFlush of their context
     bool m_additive = false;
     bool m_framePending = false;
     std::unordered_set<SdlTextureHandle*> m_handles;
