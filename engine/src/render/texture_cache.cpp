@@ -21,8 +21,11 @@ TextureCache& TextureCache::instance() {
 Texture* TextureCache::addImage(const std::string& nameOrPath) {
     if (Texture* cached = find(nameOrPath)) return cached;
     Texture* texture = Texture::create(nameOrPath);
-    // A missing picture stays out, so a file written later (the photo cache) is found then.
-    if (!texture->empty()) m_textures.emplace(nameOrPath, texture);
+    // A missing picture at a path stays out, so a file written later (the photo cache) is
+    // found then; the package never changes, so a missing package file is asked for (and
+    // logged) once.
+    const bool packageName = nameOrPath.find('/') == std::string::npos;
+    if (!texture->empty() || packageName) m_textures.emplace(nameOrPath, texture);
     return texture;
 }
 
