@@ -135,6 +135,7 @@ class Chain:
         self.completed = 0
         self.failures = []
         self.longest = None  # wall seconds a whole run takes
+        self.final = {}  # the store after the last run
 
     def fail(self, what):
         self.failures.append("%s run %d: %s" % (os.path.basename(self.dir),
@@ -191,10 +192,12 @@ class Chain:
     def run(self):
         shutil.rmtree(self.dir, ignore_errors=True)
         os.makedirs(self.dir)
-        values = {}
         while self.kills < self.kills_wanted and len(self.failures) < 5:
-            values = self.once(values) or values
-        self.final = values
+            try:
+                self.final = self.once(self.final) or self.final
+            except Exception as error:  # a broken chain is a failure, not a silent thread
+                self.fail("the driver broke: %r" % error)
+                return
 
 
 def main():
