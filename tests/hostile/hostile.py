@@ -6,6 +6,7 @@ it reports the faults in its log without repeating a line endlessly.
 
 usage: hostile.py CORVANA ASSETS CLASSES WORKDIR CASE"""
 import collections
+import json
 import os
 import shutil
 import sqlite3
@@ -45,6 +46,20 @@ class Launch:
         code = self.game.process.wait(timeout=120)
         self.stderr.close()
         return code
+
+    def logged(self):
+        if not os.path.exists(self.events):
+            return []
+        texts = []
+        with open(self.events, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                try:
+                    event = json.loads(line)
+                except ValueError:
+                    continue  # a line cut short by a dying process
+                if event.get("type") == "log":
+                    texts.append(event.get("text", ""))
+        return texts
 
     def log_lines(self):
         with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
@@ -255,7 +270,8 @@ def run_case(binary, assets, work, case):
         failures.append("the game ran but showed no screen")
     if expect_fault and code == 0 and not lines:
         failures.append("nothing in the log about the fault")
-    repeats = collections.Counter(lines).most_common(1)
+    # Libraries write their own complaints to standard error; the game's are its log events.
+    repeats = collections.Counter(launch.logged()).most_common(1)
     if repeats and repeats[0][1] > MOST_REPEATS:
         failures.append("a log line repeats %d times: %s" % (repeats[0][1], repeats[0][0]))
     return failures
