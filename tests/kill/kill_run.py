@@ -157,8 +157,9 @@ class Chain:
             run.disarm()
             if not run.killed.is_set():
                 code = run.game.close()
-                if calibrating:
-                    self.longest = time.monotonic() - started
+                # A run that outran its timer shows runs got faster: aim within the quickest.
+                took = time.monotonic() - started
+                self.longest = took if calibrating else min(self.longest, took)
                 if code != 0:
                     self.fail("exited with %d" % code)
         except (Failure, BrokenPipeError, OSError, ValueError) as failure:
