@@ -135,9 +135,9 @@ class Monkey {
             command(Command::surface(s.width, s.height));
         } else {
             // Let screens build, transitions finish and timers run.
-            command(Command::frames(pick(1, 90)));
+            command(Command::frames(pick(1, 40)));
         }
-        return settle(pick(0, 4));
+        return settle(pick(0, 2));
     }
 
     // Two fingers at once (versus mode has two players on one screen); now and then the system
