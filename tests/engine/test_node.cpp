@@ -79,6 +79,11 @@ TEST(Node, GetChildByTagAnswersTheFirstDirectChild) {
     EXPECT_EQ(root->getChildByTag(7), second);
     root->addChild(second);  // already has a parent: refused, not re-parented twice
     EXPECT_EQ(root->children().size(), 1u);
+
+    Node* tagged = Node::create();
+    tagged->setTag(12);
+    root->addChild(tagged, 3);  // no tag given: the one set before is kept
+    EXPECT_EQ(root->getChildByTag(12), tagged);
 }
 
 TEST(Node, BoundingBoxFollowsAnchorScaleAndClockwiseRotation) {

@@ -50,7 +50,8 @@ void Node::addChild(Node* child, int z, int tag) {
     child->retain();
     child->setParent(this);
     child->m_z = z;
-    child->m_tag = tag;
+    // A tag set before adding is kept unless the caller names another.
+    if (tag != kNoTag) child->m_tag = tag;
     child->m_orderOfArrival = nextOrderOfArrival++;
     m_children.push_back(child);
     m_childrenNeedSort = true;
