@@ -30,6 +30,17 @@ TEST_F(Files, NamesResolveInThePackageFolderAndAbsolutePathsAnswerThemselves) {
     EXPECT_EQ(m_files.fullPath("w1.plist"), m_dir / "pack/w1.plist");
 }
 
+TEST_F(Files, ARelativePackageFolderIsHeldAsAnAbsolutePathThatStillReads) {
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.path());
+    m_files.setPackageDir("pack");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(m_files.packageDir(), m_dir / "pack");
+    EXPECT_EQ(m_files.fullPath("click.mp3"), m_dir / "pack/click.mp3");
+    // A full path handed back (texture cache, reload) names the same file.
+    EXPECT_EQ(m_files.fullPath(m_files.fullPath("click.mp3")), m_dir / "pack/click.mp3");
+}
+
 TEST_F(Files, NamesThatWouldLeaveThePackageFolderFindNothingAndLogOnce) {
     services_test::writeFile(m_dir / "secret.txt", "outside");
     std::filesystem::create_directory(m_dir / "pack/sub");

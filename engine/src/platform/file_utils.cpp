@@ -63,7 +63,11 @@ FileUtils& FileUtils::instance() {
 }
 
 void FileUtils::setPackageDir(const std::string& dir) {
-    m_packageDir = dir;
+    // Absolute, so the full path of a package file can be handed around (texture cache,
+    // reload after a surface change) and stays the same file.
+    std::error_code error;
+    fs::path path = dir.empty() ? fs::path() : fs::absolute(dir, error);
+    m_packageDir = error ? dir : path.string();
     while (m_packageDir.size() > 1 && m_packageDir.back() == '/') m_packageDir.pop_back();
 }
 
