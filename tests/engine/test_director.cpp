@@ -95,6 +95,23 @@ TEST(Director, FrameStatisticsDrawOnTopWhenEnabled) {
     EXPECT_EQ(draws.front().color, (engine::Color4B{1, 2, 3, 255}));  // the scene first
 }
 
+TEST(Director, WithDrawingOffFramesRunTheGameButDrawNothing) {
+    Harness harness;
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    int ticks = 0;
+    scene->schedule("tick", [&](float) { ++ticks; });
+    harness.frame();
+    const int drawn = harness.renderer().framesDrawn();
+    Director::instance().setDrawingEnabled(false);
+    harness.frames(3);
+    EXPECT_EQ(harness.renderer().framesDrawn(), drawn);
+    EXPECT_EQ(ticks, 4);
+    Director::instance().setDrawingEnabled(true);
+    harness.frame();
+    EXPECT_EQ(harness.renderer().framesDrawn(), drawn + 1);
+}
+
 TEST(Director, RunWithSceneStartsAtOnce) {
     Journal journal;  // outlives the harness, which exits the scenes
     Harness harness;

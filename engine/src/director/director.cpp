@@ -285,7 +285,7 @@ void Director::applyPendingSceneChange() {
 }
 
 void Director::drawFrame() {
-    if (!m_renderer) return;
+    if (!m_renderer || !m_drawingEnabled) return;
     m_renderer->beginFrame();
     if (Scene* scene = runningScene()) scene->visit(*m_renderer, AffineTransform::identity());
     if (m_displayStats) {
@@ -296,6 +296,7 @@ void Director::drawFrame() {
 }
 
 void Director::reset() {
+    m_drawingEnabled = true;
     m_touchQueue.clear();
     m_backKeys = 0;
     m_touchDispatcher.cancelAll();

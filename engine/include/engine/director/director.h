@@ -62,6 +62,10 @@ public:
     void end();
     bool hasEnded() const { return m_ended; }
 
+    /// Off, frames still run input, timers, actions and scene changes but draw nothing
+    /// (long automated runs that only check the game's logic).
+    void setDrawingEnabled(bool on) { m_drawingEnabled = on; }
+    bool isDrawingEnabled() const { return m_drawingEnabled; }
     void setDisplayStats(bool on) { m_displayStats = on; }
     bool isDisplayingStats() const { return m_displayStats; }
     void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
@@ -114,6 +118,7 @@ private:
     bool m_paused = false;
     bool m_ended = false;
     bool m_displayStats = false;
+    bool m_drawingEnabled = true;
     double m_animationInterval = 1.0 / 60;
     double m_totalTime = 0;
     unsigned m_frames = 0;
