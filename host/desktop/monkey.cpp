@@ -214,8 +214,12 @@ class Monkey {
 }  // namespace
 
 int runMonkey(Session& session, long events, unsigned seed, std::ostream& out) {
+    // Every screen still draws, only not on every frame: the invariants are about the game.
+    session.setDrawEvery(8);
     Monkey monkey(session, seed, out);
-    return monkey.run(events) ? 0 : 1;
+    const bool survived = monkey.run(events);
+    session.setDrawEvery(1);
+    return survived ? 0 : 1;
 }
 
 }  // namespace corvana::host

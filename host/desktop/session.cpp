@@ -76,6 +76,7 @@ void Session::frame() {
         m_window->pollEvents(m_events);
         for (const engine::DeviceEvent& event : m_events) deliver(event);
     }
+    engine::Director::instance().setDrawingEnabled(m_frameIndex++ % m_drawEvery == 0);
     engine::Director::instance().mainLoop(static_cast<float>(kFrameSeconds));
     if (!m_window->isHeadless()) pace();
 }

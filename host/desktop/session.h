@@ -27,6 +27,9 @@ class Session {
 
     /// One frame: the window's events (in a window), then the director's frame.
     void frame();
+    /// Draws only one frame in `count` (1: every frame). Long headless runs that check the
+    /// game's logic spend most of their time drawing on a software rasteriser otherwise.
+    void setDrawEvery(int count) { m_drawEvery = count < 1 ? 1 : count; }
     void frames(int count);
     /// Whole frames until `seconds` of game time have passed.
     void advance(double seconds);
@@ -61,6 +64,8 @@ class Session {
     std::unique_ptr<engine::Window> m_window;
     std::vector<engine::DeviceEvent> m_events;
     bool m_inBackground = false;
+    int m_drawEvery = 1;
+    long m_frameIndex = 0;
     double m_nextFrameAt = 0;  // seconds on the steady clock
 };
 
