@@ -24,7 +24,7 @@ class Scene;
 class TransitionScene;
 
 class Director {
-public:
+  public:
     static Director& instance();
 
     // Sizes. The design size is what the game lays out in; the frame size is the surface in
@@ -94,7 +94,7 @@ public:
     /// Tears everything down (tests, process end): scenes, timers, actions, receivers, pool.
     void reset();
 
-private:
+  private:
     Director() = default;
     enum class Change { None, Replace, Push, Pop };
     void applyPendingChange();
