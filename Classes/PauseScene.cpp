@@ -2,6 +2,7 @@
 
 #include "BGLayer.h"
 #include "GameManager.h"
+#include "GameScene.h"
 #include "Helper.h"
 #include "PictureButton.h"
 #include "engine/director/director.h"
@@ -60,8 +61,12 @@ void PauseScene::onEntranceFinished() {
 void PauseScene::onExit() {
     Helper::hideAd();
     // Replaced rather than popped (a button, or the interstitial when the photo was done):
-    // the paused play screen underneath is not coming back.
-    if (!m_resuming) engine::Director::instance().dropCoveredScenes();
+    // the paused play screen underneath is not coming back. Judged by what runs now, not by
+    // the button pressed: a replace in the same frame as "resume" wins over its pop.
+    engine::Director& director = engine::Director::instance();
+    GameScene* play = GameScene::sharedScene();
+    const bool backToPlay = play && play->parent() == director.runningScene();
+    if (!backToPlay) director.dropCoveredScenes();
     Layer::onExit();
 }
 
@@ -71,7 +76,6 @@ void PauseScene::onBackKey() {
 
 void PauseScene::call_resumeItem() {
     Helper::playEffectButtonClicked();
-    m_resuming = true;
     GameManager::sharedManager()->resumeGame();
 }
 

@@ -23,7 +23,4 @@ class PauseScene : public engine::Layer {
     void call_levelItem();
     void call_restartItem();
     const char* className() const override { return "PauseScene"; }
-
-  private:
-    bool m_resuming = false;
 };

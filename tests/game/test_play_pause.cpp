@@ -181,6 +181,21 @@ TEST_F(PauseTest, TheInterstitialReplacingThePauseScreenDropsThePlayScreen) {
     EXPECT_EQ(played->referenceCount(), 1);
 }
 
+TEST_F(PauseTest, ResumeInTheFrameTheInterstitialWinsStillDropsThePlayScreen) {
+    // Whichever frame "resume" lands in around the interstitial's moment, nothing stays behind.
+    for (int frames = 80; frames <= 100; ++frames) {
+        startPhoto(GameModeClassic);
+        tapAllDifferences();
+        harness().backKey();
+        ASSERT_EQ(runningClass(), "PauseScene");
+        harness().frames(frames);
+        harness().backKey();  // resume, or (once it is there) leave the interstitial
+        harness().advance(1.0f);
+        EXPECT_NE(runningClass(), "PauseScene") << frames;
+        EXPECT_EQ(depth(), 1u) << "resume after " << frames << " frames";
+    }
+}
+
 class LoseTest : public PauseTest {};
 
 TEST_F(LoseTest, TimeRunningOutLeadsToTheGameOverScreen) {
