@@ -112,6 +112,24 @@ TEST(Director, WithDrawingOffFramesRunTheGameButDrawNothing) {
     EXPECT_EQ(harness.renderer().framesDrawn(), drawn + 1);
 }
 
+TEST(Director, NoNewTouchBeginsWhileATransitionShowsTwoScreens) {
+    struct Counter : engine::TouchDelegate {
+        int began = 0;
+        bool onTouchBegan(engine::Touch*) override { return ++began, true; }
+    } counter;
+    Harness harness;
+    Director::instance().runWithScene(Scene::create());
+    Director::instance().touchDispatcher().addTargetedDelegate(&counter, 0, true);
+    Director::instance().replaceScene(engine::TransitionFade::create(1.0f, Scene::create()));
+    harness.frame();
+    harness.tap({400, 240});
+    EXPECT_EQ(counter.began, 0);
+    harness.advance(1.1f);
+    harness.tap({400, 240});
+    EXPECT_EQ(counter.began, 1);
+    Director::instance().touchDispatcher().removeDelegate(&counter);
+}
+
 TEST(Director, RunWithSceneStartsAtOnce) {
     Journal journal;  // outlives the harness, which exits the scenes
     Harness harness;

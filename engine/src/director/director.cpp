@@ -177,7 +177,11 @@ void Director::mainLoop(float dt) {
 
     std::vector<QueuedTouch> touches;
     touches.swap(m_touchQueue);
+    // While a transition shows two screens neither takes new touches: a tap on the screen
+    // sliding out would act on a screen the player already left.
+    const bool inTransition = dynamic_cast<TransitionScene*>(runningScene()) != nullptr;
     for (const QueuedTouch& touch : touches) {
+        if (inTransition && touch.phase == TouchPhase::Began) continue;
         m_touchDispatcher.dispatch(touch.phase, touch.id, touch.point);
     }
     for (; m_backKeys > 0; --m_backKeys) dispatchBackKey();
