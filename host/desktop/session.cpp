@@ -53,13 +53,16 @@ std::unique_ptr<Session> Session::start(const Options& options) {
     std::unique_ptr<engine::Window> window = engine::Window::create(windowOptions);
     if (!window) return nullptr;
 
+    // Read before the director adopts the renderer: it hands the renderer its own frame size,
+    // which the surface entry sets only afterwards.
+    const engine::Size surface = window->surfaceSize();
     engine::Director& director = engine::Director::instance();
     director.setRenderer(&window->renderer());
     engine::setCurrentRenderer(&window->renderer());
     if (options.seed) GameApplication::setSeedOverride(*options.seed);
 
     std::unique_ptr<Session> session(new Session(std::move(window)));
-    callSurfaceEntry(session->surfaceSize());
+    callSurfaceEntry(surface);
     return session;
 }
 
