@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class Image;
+struct Image;
 class Texture;
 class TextureHandle;
 

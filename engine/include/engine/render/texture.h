@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Image;
+struct Image;
 
 /// The renderer's side of a texture; opaque to everyone else.
 class TextureHandle {
