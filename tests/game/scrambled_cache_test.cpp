@@ -134,8 +134,16 @@ TEST_F(ScrambledCacheTest, LaunchDeletesEveryPlainCopyAndNothingElse) {
     for (const auto& name : plainCopies) writeFile(writablePath() + name, {1, 2, 3});
     for (const auto& name : others) writeFile(writablePath() + name, {1, 2, 3});
 
+    // The launch photo's copies are made again for the main screen, so fix it away from these.
+    GameApplication::setSeedOverride(1234);
     GameApplication& application = theApplication();
     application.didFinishLaunching();
+    GameApplication::clearSeedOverride();
+    const GameManager* manager = GameManager::sharedManager();
+    const std::string launchPhoto =
+        Helper::photoFileName(manager->getworld(), manager->getlevel(), manager->getimage());
+    for (const char* named : {"w1l1i1.jpg", "w15l8i3.jpg", "w7l4i2.jpg"})
+        ASSERT_NE(launchPhoto, named);
     for (const auto& name : plainCopies)
         EXPECT_FALSE(std::filesystem::exists(writablePath() + name)) << name;
     for (const auto& name : others)
