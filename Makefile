@@ -34,3 +34,8 @@ bench: release
 
 clean:
 	rm -rf build build-debug build-asan
+
+# Long: 1,000 endless photos and 100,000 monkey events under the sanitizers; not part of `test`.
+.PHONY: soak
+soak: asan
+	@python3 tests/soak/soak.py build-asan/corvana build/assets build-asan/soak
