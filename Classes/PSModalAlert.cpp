@@ -1,8 +1,10 @@
 #include "PSModalAlert.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
+#include "AlertMenu.h"
 #include "engine/actions/ease_actions.h"
 #include "engine/actions/instant_actions.h"
 #include "engine/actions/interval_actions.h"
@@ -86,6 +88,10 @@ void PSModalAlert::PSModalAlertShowAlert(const std::string& message, engine::Nod
     guard(message.empty(), kFunction, 343);
     if (guard(!layer, kFunction, 344)) return;
 
+    const auto& below = layer->children();
+    const int alertsBelow = int(std::count_if(below.begin(), below.end(), [](engine::Node* child) {
+        return child->tag() == kAlertLayerTag;
+    }));
     auto* alertLayer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
     if (guard(!alertLayer, kFunction, 348)) return;
     layer->addChild(alertLayer, INT_MAX, kAlertLayerTag);
@@ -130,8 +136,8 @@ void PSModalAlert::PSModalAlertShowAlert(const std::string& message, engine::Nod
         button2->setPosition(box.width * 0.73f, button2->contentSize().height * 0.8f);
     }
 
-    engine::Menu* menu =
-        button2 ? engine::Menu::create({button1, button2}) : engine::Menu::create({button1});
+    engine::Menu* menu = button2 ? AlertMenu::create(alertsBelow, {button1, button2})
+                                 : AlertMenu::create(alertsBelow, {button1});
     if (guard(!menu, kFunction, 467)) return abandon();
     menu->setPosition(0, 0);
     dialog->addChild(menu);

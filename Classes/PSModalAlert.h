@@ -4,7 +4,8 @@
 //
 // A callback is a target object and a member function of it without arguments; either both
 // are given or neither. Make the selector with psSelector(&MyScreen::call_alert_done).
-// The alert does not block touches below it: screens guard with GameManager's isUnderAlert.
+// Its buttons take touches before anything beneath them; other touches pass on to the
+// screen, which guards with GameManager's isUnderAlert.
 // Wrong arguments are reported in a message box titled "Assert error" and the operation
 // that lacks its object stops. Main thread only.
 #pragma once

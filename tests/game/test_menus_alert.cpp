@@ -171,6 +171,19 @@ TEST_F(ModalAlertTest, CallbackMayOpenAnotherAlertOnTheSameLayer) {
     EXPECT_TRUE(alerts(m_screen).empty());
 }
 
+TEST_F(ModalAlertTest, NewestOfStackedAlertsTakesTheTap) {
+    showOne(m_recorder.get(), psSelector(&Recorder::hit));
+    showOne(m_recorder.get(), psSelector(&Recorder::other));
+    ASSERT_EQ(alerts(m_screen).size(), 2u);
+    tapAlertButton(m_screen, 0);
+    EXPECT_EQ(m_recorder->otherHits, 1);
+    EXPECT_EQ(m_recorder->hits, 0);
+    ASSERT_EQ(alerts(m_screen).size(), 1u);
+    tapAlertButton(m_screen, 0);
+    EXPECT_EQ(m_recorder->hits, 1);
+    EXPECT_TRUE(alerts(m_screen).empty());
+}
+
 TEST_F(ModalAlertTest, ButtonWithoutCallbackOnlyCloses) {
     showOne(nullptr, nullptr);
     tapAlertButton(m_screen, 0);
