@@ -1,10 +1,12 @@
 // Shared set-up of the game tests: a fresh writable dir, settings store and package dir in a
-// temp folder, English texts, a test harness driving the director, and recorders for log
-// lines and host calls.
+// temp folder, English texts, a test harness driving the director, recorders for log lines
+// and host calls, and helpers that write pictures into the pack and run and read screens.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,8 +15,34 @@
 
 #include "GameApplication.h"
 #include "GameManager.h"
+#include "PSModalAlert.h"
+#include "Scramble.h"
 #include "engine/engine.h"
 #include "engine/testing/harness.h"
+
+/// A picture of one colour.
+inline engine::Image solidPicture(engine::Size size, engine::Color3B color = {200, 200, 200},
+                                  std::uint8_t alpha = 255) {
+    engine::Image image;
+    image.width = int(size.width);
+    image.height = int(size.height);
+    image.rgba.resize(std::size_t(image.width) * std::size_t(image.height) * 4);
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = color.r;
+        image.rgba[i + 1] = color.g;
+        image.rgba[i + 2] = color.b;
+        image.rgba[i + 3] = alpha;
+    }
+    return image;
+}
+
+/// Names parameterised cases after their `name` member.
+struct CaseName {
+    template <class T>
+    std::string operator()(const ::testing::TestParamInfo<T>& p) const {
+        return p.param.name;
+    }
+};
 
 struct HostCall {
     std::string method;
@@ -104,6 +132,90 @@ class GameTest : public ::testing::Test {
     }
 
     engine::testing::Harness& harness() { return *m_harness; }
+    std::string runningClass() const { return mainLayerClass(m_harness->runningScene()); }
+    engine::Node* mainLayer() const { return m_harness->runningScene()->children().front(); }
+
+    /// Runs `scene` and waits until its entrance is over and its menus have slid in.
+    void runScreen(engine::Scene* scene) {
+        engine::Director::instance().runWithScene(scene);
+        harness().advance(1.5f);
+    }
+
+    /// The centre of a node's box in design space: where a tap hits it.
+    static engine::Vec2 centreOf(const engine::Node* node) {
+        const engine::Rect box = node->worldBoundingBox();
+        return {box.midX(), box.midY()};
+    }
+    void tapNode(const engine::Node* node) { harness().tap(centreOf(node)); }
+
+    void writePicture(const std::string& name, engine::Size size,
+                      engine::Color3B color = {200, 200, 200}) {
+        ASSERT_TRUE(solidPicture(size, color).savePng(packagePath(name)));
+    }
+    /// `picture` scrambled under `name` into the pack; the decoder sniffs PNG.
+    void writeScrambled(const std::string& name, const engine::Image& picture) {
+        const std::string temp = m_root + "/plain.png";
+        ASSERT_TRUE(picture.savePng(temp));
+        std::optional<engine::Bytes> bytes = engine::FileUtils::instance().read(temp);
+        ASSERT_TRUE(bytes);
+        corvana::scrambleBytes(bytes->data(), bytes->size(), corvana::scrambleKeyFor(name));
+        ASSERT_TRUE(engine::FileUtils::instance().write(packagePath(name), *bytes));
+    }
+
+    int effectCount(const std::string& file) const {
+        const auto& record = engine::Audio::instance().record();
+        return int(std::count(record.begin(), record.end(), "effect " + file));
+    }
+    bool recorded(const std::string& entry) const {
+        const auto& record = engine::Audio::instance().record();
+        return std::find(record.begin(), record.end(), entry) != record.end();
+    }
+
+    /// The alert layers open on `layer`, oldest first.
+    static std::vector<engine::Node*> alerts(const engine::Node* layer) {
+        std::vector<engine::Node*> found;
+        for (engine::Node* child : layer->children()) {
+            if (child->tag() == PSModalAlert::kAlertLayerTag) found.push_back(child);
+        }
+        return found;
+    }
+    static engine::Node* dialogOf(engine::Node* alert) {
+        return alert->getChildByTag(PSModalAlert::kDialogTag);
+    }
+    static engine::Menu* alertMenu(engine::Node* alert) {
+        for (engine::Node* child : dialogOf(alert)->children()) {
+            if (auto* menu = dynamic_cast<engine::Menu*>(child)) return menu;
+        }
+        return nullptr;
+    }
+    static engine::Label* alertMessage(engine::Node* alert) {
+        for (engine::Node* child : dialogOf(alert)->children()) {
+            if (auto* label = dynamic_cast<engine::Label*>(child)) return label;
+        }
+        return nullptr;
+    }
+    /// The text on button `index` of an alert.
+    static std::string alertButtonText(engine::Node* alert, std::size_t index) {
+        engine::Node* button = alertMenu(alert)->children().at(index);
+        for (engine::Node* child : button->children()) {
+            if (auto* label = dynamic_cast<engine::Label*>(child)) return label->string();
+        }
+        return "";
+    }
+    /// The texts of an alert: its message first, then its buttons'.
+    static std::vector<std::string> alertTexts(engine::Node* alert) {
+        std::vector<std::string> texts;
+        if (engine::Label* message = alertMessage(alert)) texts.push_back(message->string());
+        for (std::size_t i = 0; i < alertMenu(alert)->children().size(); ++i) {
+            texts.push_back(alertButtonText(alert, i));
+        }
+        return texts;
+    }
+    /// Taps button `index` of the newest alert on `layer` and waits for it to close.
+    void tapAlertButton(const engine::Node* layer, std::size_t index = 0) {
+        tapNode(alertMenu(alerts(layer).back())->children().at(index));
+        harness().advance(0.3f);
+    }
 
     /// The one application object of the process (only one may exist).
     static GameApplication& theApplication() {

@@ -3,29 +3,13 @@
 #include <algorithm>
 
 #include "Helper.h"
-#include "Scramble.h"
 
 namespace {
 constexpr int kPhotoPixels = 370;
 
-engine::Image solid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                    std::uint8_t a = 255) {
-    engine::Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = r;
-        image.rgba[i + 1] = g;
-        image.rgba[i + 2] = b;
-        image.rgba[i + 3] = a;
-    }
-    return image;
-}
-
 // A photo with stripes, so a mirrored copy looks different from a plain one.
 engine::Image photo(int seed) {
-    engine::Image image = solid(kPhotoPixels, kPhotoPixels, 40, 90, 160);
+    engine::Image image = solidPicture({kPhotoPixels, kPhotoPixels}, {40, 90, 160});
     for (int y = 0; y < kPhotoPixels; ++y) {
         for (int x = 0; x < kPhotoPixels; ++x) {
             std::uint8_t* p = &image.rgba[(std::size_t(y) * kPhotoPixels + std::size_t(x)) * 4];
@@ -39,7 +23,7 @@ engine::Image photo(int seed) {
 // A round window: opaque corners, transparent middle.
 engine::Image window() {
     const int size = int(kWindowSize);
-    engine::Image image = solid(size, size, 255, 255, 255);
+    engine::Image image = solidPicture({kWindowSize, kWindowSize}, {255, 255, 255});
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const float dx = float(x) - size / 2.0f;
@@ -58,14 +42,12 @@ std::string plistEntry(const std::string& key, int value) {
 
 void PlayTest::SetUp() {
     GameTest::SetUp();
-    const std::string pack = m_root + "/pack/";
-    ASSERT_TRUE(
-        solid(int(kCircleSize), int(kCircleSize), 255, 255, 255).savePng(pack + "circle.png"));
-    ASSERT_TRUE(solid(40, 40, 255, 255, 255).savePng(pack + "cross.png"));
-    ASSERT_TRUE(window().savePng(pack + "scratchcircle.png"));
+    writePicture("circle.png", {kCircleSize, kCircleSize}, {255, 255, 255});
+    writePicture("cross.png", {40, 40}, {255, 255, 255});
+    ASSERT_TRUE(window().savePng(packagePath("scratchcircle.png")));
     for (const char* button : {"clock.png", "pause.png", "hint.png", "home.png", "level.png",
                                "refresh.png", "play.png", "loading.png", "ph2.png", "ph18.png"}) {
-        ASSERT_TRUE(solid(48, 48, 250, 250, 250).savePng(pack + button));
+        writePicture(button, {48, 48}, {250, 250, 250});
     }
 
     std::string entries;
@@ -106,20 +88,11 @@ void PlayTest::writePlist(const std::string& name, const std::string& entries) {
 }
 
 void PlayTest::writePhoto(int world, int level, int image) {
-    // The decoder sniffs the format, so the pictures are stored as PNG under the game's names.
-    const auto store = [this](const std::string& name, const engine::Image& picture) {
-        const std::string temp = m_root + "/plain.png";
-        ASSERT_TRUE(picture.savePng(temp));
-        std::optional<engine::Bytes> bytes = engine::FileUtils::instance().read(temp);
-        ASSERT_TRUE(bytes);
-        corvana::scrambleBytes(bytes->data(), bytes->size(), corvana::scrambleKeyFor(name));
-        ASSERT_TRUE(engine::FileUtils::instance().write(packagePath(name), *bytes));
-    };
-    store(Helper::photoFileName(world, level, image), photo(image));
+    writeScrambled(Helper::photoFileName(world, level, image), photo(image));
     for (int patch = 1; patch <= 5; ++patch) {
-        const engine::Size size = kPatchRects[patch - 1].size;
-        store(Helper::patchFileName(world, level, image, patch),
-              solid(int(size.width), int(size.height), std::uint8_t(50 * patch), 20, 20));
+        writeScrambled(
+            Helper::patchFileName(world, level, image, patch),
+            solidPicture(kPatchRects[patch - 1].size, {std::uint8_t(50 * patch), 20, 20}));
     }
 }
 
@@ -159,11 +132,6 @@ int PlayTest::firstDifference(int after) const {
         if (screen()->status(patch) != 0) return patch;
     }
     return 0;
-}
-
-int PlayTest::effectCount(const std::string& file) const {
-    const auto& record = engine::Audio::instance().record();
-    return int(std::count(record.begin(), record.end(), "effect " + file));
 }
 
 int PlayTest::hostCallCount(const std::string& method) const {

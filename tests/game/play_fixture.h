@@ -17,14 +17,6 @@ inline constexpr engine::Rect kPatchRects[5] = {
 inline constexpr float kCircleSize = 64;
 inline constexpr float kWindowSize = 120;
 
-/// Names parameterised cases after their `name` member.
-struct CaseName {
-    template <class T>
-    std::string operator()(const ::testing::TestParamInfo<T>& p) const {
-        return p.param.name;
-    }
-};
-
 class PlayTest : public GameTest {
   protected:
     void SetUp() override;
@@ -53,8 +45,5 @@ class PlayTest : public GameTest {
 
     GameScene* screen() const { return GameScene::sharedScene(); }
     GameManager* manager() const { return GameManager::sharedManager(); }
-    int effectCount(const std::string& file) const;
     int hostCallCount(const std::string& method) const;
-    /// The class of the running scene's main layer.
-    std::string runningClass() { return mainLayerClass(harness().runningScene()); }
 };

@@ -20,7 +20,7 @@ class ResultsTest : public PlayTest {
         PlayTest::SetUp();
         for (const char* name :
              {"next.png", "gc.png", "starbig.png", "clockbig.png", "hintbig.png"}) {
-            ASSERT_TRUE(picture(64).savePng(packagePath(name)));
+            writePicture(name, {64, 64}, {230, 230, 230});
         }
         writePlist("best.plist",
                    "<key>maxParticles</key><integer>10</integer>"
@@ -57,12 +57,6 @@ class ResultsTest : public PlayTest {
         return nullptr;
     }
 
-    /// The centre of a node's box in design space: where a tap hits it.
-    static engine::Vec2 centreOf(engine::Node* node) {
-        const engine::Rect box = node->worldBoundingBox();
-        return {box.midX(), box.midY()};
-    }
-
     /// Each picture's enabled flag, in the order given.
     std::vector<bool> enabled(std::initializer_list<const char*> pictures) {
         std::vector<bool> flags;
@@ -89,14 +83,5 @@ class ResultsTest : public PlayTest {
     }
     static int storedInt(const std::string& key) {
         return engine::SettingsStore::instance().getInt(key, 0);
-    }
-
-  private:
-    static engine::Image picture(int size) {
-        engine::Image image;
-        image.width = size;
-        image.height = size;
-        image.rgba.assign(std::size_t(size) * std::size_t(size) * 4, 230);
-        return image;
     }
 };

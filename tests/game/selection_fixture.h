@@ -15,8 +15,7 @@ class SelectionTest : public ResultsTest {
   protected:
     static constexpr engine::Size kIconSize{160, 160};
     static constexpr engine::Size kTileSize{150, 150};
-    /// The dialog spans y 90..390; its buttons (y 102..142) stay clear of the package icon
-    /// (y 160..320), whose menu would take their touches first, and of "select" at y = 84.
+    /// The dialog spans y 90..390; its buttons (y 102..142) stay clear of "select" at y = 84.
     static constexpr engine::Size kDialogSize{420, 300};
 
     void SetUp() override {
@@ -29,7 +28,7 @@ class SelectionTest : public ResultsTest {
             {"rightarrow.png", {64, 64}},   {"dialogBox.png", kDialogSize},
             {"dialogButton.png", {120, 40}}};
         for (const auto& [name, size] : pictures) {
-            ASSERT_TRUE(plain(size).savePng(packagePath(name)));
+            writePicture(name, size, {240, 240, 240});
         }
         for (const char* prefix : {"unlocked_classic", "unlocked_mm", "unlocked_vs"}) {
             for (int world = 1; world <= 15; ++world) setFlag(prefix, world, 1);
@@ -56,34 +55,15 @@ class SelectionTest : public ResultsTest {
     engine::Node* alertLayer() { return harness().findByTag(PSModalAlert::kAlertLayerTag); }
     /// The texts of the open alert: message first, then the button texts.
     std::vector<std::string> alertTexts() {
-        std::vector<std::string> texts;
-        if (engine::Node* alert = alertLayer()) {
-            for (engine::Node* node : harness().findAllByClass("Label", alert)) {
-                texts.push_back(static_cast<engine::Label*>(node)->string());
-            }
-        }
-        return texts;
+        engine::Node* alert = alertLayer();
+        return alert ? GameTest::alertTexts(alert) : std::vector<std::string>{};
     }
-    /// Taps the alert's n-th button (0-based) and waits until the alert is gone.
+    /// Taps the open alert's n-th button (0-based) and waits until the alert is gone.
     void tapAlertButton(std::size_t index) {
-        std::vector<engine::Node*> buttons;
-        if (engine::Node* alert = alertLayer()) {
-            buttons = harness().findAllByClass("MenuItemSprite", alert);
-        }
-        ASSERT_LT(index, buttons.size());
-        harness().tap(centreOf(buttons[index]));
-        harness().advance(0.3f);
+        engine::Node* alert = alertLayer();
+        ASSERT_NE(alert, nullptr);
+        GameTest::tapAlertButton(alert->parent(), index);
     }
 
-    int effects(const std::string& file) const { return effectCount(file); }
     void clearEffects() { engine::Audio::instance().clearRecord(); }
-
-  private:
-    static engine::Image plain(engine::Size size) {
-        engine::Image image;
-        image.width = int(size.width);
-        image.height = int(size.height);
-        image.rgba.assign(std::size_t(image.width) * std::size_t(image.height) * 4, 240);
-        return image;
-    }
 };

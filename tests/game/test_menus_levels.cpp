@@ -136,16 +136,16 @@ TEST_F(LevelsTest, LockedTileOnlyWarnsAndOpenTileStartsTheLevel) {
     gm->setlevel(0);
     clearEffects();
     harness().tap(middleOf(tile(3)));
-    EXPECT_EQ(effects("warn.mp3"), 1);
-    EXPECT_EQ(effects("click.mp3"), 0);
+    EXPECT_EQ(effectCount("warn.mp3"), 1);
+    EXPECT_EQ(effectCount("click.mp3"), 0);
     EXPECT_EQ(gm->getlevel(), 0);
     EXPECT_EQ(runningClass(), "LevelSelectionScene");
 
     gm->setduration(42);
     clearEffects();
     harness().touchDown(0, middleOf(tile(2)));
-    EXPECT_EQ(effects("click.mp3"), 1);
-    EXPECT_EQ(effects("warn.mp3"), 0);
+    EXPECT_EQ(effectCount("click.mp3"), 1);
+    EXPECT_EQ(effectCount("warn.mp3"), 0);
     EXPECT_EQ(gm->getlevel(), 2);
     EXPECT_EQ(gm->getworld(), 1);
     EXPECT_EQ(gm->getduration(), 0);  // set up afresh
@@ -169,8 +169,8 @@ TEST_F(LevelsTest, WithTheAlertFlagSetEveryTileOnlyClicks) {
     clearEffects();
     harness().tap(middleOf(tile(1)));
     harness().tap(middleOf(tile(2)));
-    EXPECT_EQ(effects("click.mp3"), 2);
-    EXPECT_EQ(effects("warn.mp3"), 0);
+    EXPECT_EQ(effectCount("click.mp3"), 2);
+    EXPECT_EQ(effectCount("warn.mp3"), 0);
     EXPECT_EQ(runningClass(), "LevelSelectionScene");
 }
 
@@ -240,7 +240,7 @@ TEST_F(LevelsTest, BackReturnsToThePackages) {
     runLevels(GameModeClassic);
     clearEffects();
     harness().tap(centreOf(button("back.png")));
-    EXPECT_EQ(effects("click.mp3"), 1);
+    EXPECT_EQ(effectCount("click.mp3"), 1);
     EXPECT_EQ(runningClass(), "WorldSelectionScene");
 
     runLevels(GameModeMM);
@@ -260,12 +260,12 @@ TEST_F(LevelsTest, LastLevelMessageIsShownOnceAndOffersTheOtherModes) {
     EXPECT_FALSE(gm->getisLastLevelOfLastWorldForAlert());
     clearEffects();
     harness().tap(middleOf(tile(1)));  // only clicks while the message is open
-    EXPECT_EQ(effects("click.mp3"), 1);
+    EXPECT_EQ(effectCount("click.mp3"), 1);
     EXPECT_EQ(runningClass(), "LevelSelectionScene");
 
     clearEffects();
     tapAlertButton(0);  // cancel: stay
-    EXPECT_EQ(effects("click.mp3"), 1);
+    EXPECT_EQ(effectCount("click.mp3"), 1);
     EXPECT_FALSE(gm->getisUnderAlert());
     EXPECT_EQ(runningClass(), "LevelSelectionScene");
 

@@ -63,7 +63,7 @@ TEST_F(PackagesTest, ChoosingPackageFifteenIsRememberedInEveryMode) {
     harness().advance(0.25f);
     clearEffects();
     tapSelect();
-    EXPECT_EQ(effects("click.mp3"), 1);
+    EXPECT_EQ(effectCount("click.mp3"), 1);
     EXPECT_EQ(GameManager::sharedManager()->getworld(), 15);
     EXPECT_EQ(storedInt("wslastpage"), 16);
     EXPECT_EQ(runningClass(), "LevelSelectionScene");
@@ -111,8 +111,8 @@ TEST_F(PackagesTest, ArrowsStepOverTheEndPagesToTheOtherEndsPackage) {
         clearEffects();
         arrow(step.arrow);
         EXPECT_EQ(strip()->currentPage(), step.to) << step.arrow << " from " << step.from;
-        EXPECT_EQ(effects("turnpage.mp3"), 1);
-        EXPECT_EQ(effects("click.mp3"), 0);
+        EXPECT_EQ(effectCount("turnpage.mp3"), 1);
+        EXPECT_EQ(effectCount("click.mp3"), 0);
         harness().advance(0.25f);
         EXPECT_EQ(pageInTheMiddle(), step.to);
     }
@@ -154,7 +154,7 @@ TEST_P(MessageTest, ShownOnFirstEntryOrEveryEntry) {
             tapAlertButton(0);
             EXPECT_EQ(alertLayer(), nullptr);
             EXPECT_FALSE(GameManager::sharedManager()->getisUnderAlert());
-            EXPECT_EQ(effects("click.mp3"), 1);
+            EXPECT_EQ(effectCount("click.mp3"), 1);
         }
         engine::Director::instance().replaceScene(engine::Scene::create());
         harness().frame();
@@ -195,7 +195,7 @@ TEST_F(PackagesTest, TapOnAPackageDuringTheMessageOnlyClicksWhileArrowsWork) {
     clearEffects();
     tapSelect();
     harness().frame();
-    EXPECT_EQ(effects("click.mp3"), 1);
+    EXPECT_EQ(effectCount("click.mp3"), 1);
     EXPECT_EQ(runningClass(), "WorldSelectionScene");
     EXPECT_FALSE(engine::SettingsStore::instance().hasKey("wslastpage"));
     EXPECT_EQ(GameManager::sharedManager()->getworld(), 0);
@@ -205,12 +205,27 @@ TEST_F(PackagesTest, TapOnAPackageDuringTheMessageOnlyClicksWhileArrowsWork) {
     EXPECT_NE(alertLayer(), nullptr);
 }
 
+TEST_F(PackagesTest, AlertButtonOverThePackageIconTakesTheTap) {
+    // The shipped pictures' sizes: the button's top (y 125..175) overlaps the icon (160..320).
+    writePicture("dialogBox.png", {420, 260});
+    writePicture("dialogButton.png", {140, 50});
+    runPackages(GameModeChallenge);
+    ASSERT_NE(alertLayer(), nullptr);
+    GameManager::sharedManager()->setworld(0);
+    harness().tap({400, 170});
+    harness().advance(0.3f);
+    EXPECT_EQ(alertLayer(), nullptr);
+    EXPECT_FALSE(GameManager::sharedManager()->getisUnderAlert());
+    EXPECT_EQ(GameManager::sharedManager()->getworld(), 0);
+    EXPECT_EQ(runningClass(), "WorldSelectionScene");
+}
+
 TEST_F(PackagesTest, BackKeyLeavesEvenWithTheMessageOpen) {
     runPackages(GameModeChallenge);
     ASSERT_NE(alertLayer(), nullptr);
     clearEffects();
     harness().backKey();
-    EXPECT_EQ(effects("click.mp3"), 1);
+    EXPECT_EQ(effectCount("click.mp3"), 1);
     EXPECT_EQ(runningClass(), "GameSelectionScene");
     harness().advance(0.5f);  // the slide out
     EXPECT_FALSE(GameManager::sharedManager()->getisUnderAlert());
@@ -245,14 +260,14 @@ TEST_F(PackagesTest, EndPagesOpenTheMoreGamesLinkOrOnlyClick) {
         const std::string url = std::get<std::string>(m_hostCalls.back().arguments.at(0));
         EXPECT_EQ(url, std::string(language) == "zh" ? corvana::settings::kUrlMoreGamesZh
                                                      : corvana::settings::kUrlMoreGames);
-        EXPECT_EQ(effects("click.mp3"), 1);
+        EXPECT_EQ(effectCount("click.mp3"), 1);
     }
     strip()->moveToPage(17);
     harness().advance(0.25f);
     m_hostCalls.clear();
     clearEffects();
     tapSelect();
-    EXPECT_EQ(effects("click.mp3"), 1);
+    EXPECT_EQ(effectCount("click.mp3"), 1);
     EXPECT_TRUE(m_hostCalls.empty());
     EXPECT_EQ(runningClass(), "WorldSelectionScene");
 }
