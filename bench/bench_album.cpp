@@ -1,4 +1,4 @@
-// The photo album's frames through the SDL renderer of a headless window. Thirty timed
+// The photo album's frames through the SDL renderer of the session's window. Thirty timed
 // advances at 2 s a photo, every frame timed on its own: the median, 99th percentile and worst
 // frame, the frames that start an advance, and those that end its cross-fade (the next photo
 // is unscrambled and decoded there, so the advance itself never waits). Once with a cold
@@ -20,82 +20,31 @@
 #include <string>
 #include <vector>
 
-#include "GameManager.h"
-#include "Helper.h"
 #include "ImageSlideShow.h"
-#include "PSModalAlert.h"
 #include "SlideShowScene.h"
-#include "corvana/settings.h"
-#include "engine/engine.h"
+#include "bench_session.h"
 #include "engine/nodes/label.h"
-#include "engine/platform/window.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using bench::kFrame;
 constexpr int kAdvances = 30;
 
-/// A temp writable dir and store over the real pack and a headless window as the renderer.
-class AlbumSession {
+/// The shared session with some stars, so the cover takes more than one opacity on the way.
+class AlbumSession : public bench::GameSession {
   public:
-    AlbumSession() {
-        char pattern[] = "/tmp/corvana-bench-album-XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        m_root = pattern;
-        engine::setLogSink([](const std::string&) {});
-        engine::FileUtils::instance().setPackageDir(corvana::settings::kAssetsDir);
-        engine::FileUtils::instance().setWritableDir(m_root);
-        engine::SettingsStore::instance().open(m_root + "/settings.sqlite");
-        engine::Audio::instance().init(true);
-        engine::WindowOptions options;
-        options.headless = true;
-        m_window = engine::Window::create(options);
-        if (!m_window) return;
-        engine::Director& director = engine::Director::instance();
-        director.reset();
-        director.setRenderer(&m_window->renderer());
-        engine::setCurrentRenderer(&m_window->renderer());
-        Helper::setThemeColorWithRGB(233, 152, 166);
-        // Some stars, so the cover takes more than one opacity along the way.
+    AlbumSession() : GameSession("album") {
         Helper::setStarForClassicModeWithWorldLevelStar(1, 2, 3);
         Helper::setStarForMMModeWithWorldLevelStar(1, 3, 2);
-    }
-    ~AlbumSession() {
-        engine::Director::instance().reset();
-        engine::TextureCache::instance().removeAll();
-        engine::Director::instance().setRenderer(nullptr);
-        engine::setCurrentRenderer(nullptr);
-        m_window.reset();
-        engine::SettingsStore::instance().close();
-        engine::setLogSink(nullptr);
-        if (!m_root.empty()) std::filesystem::remove_all(m_root);
-    }
-    AlbumSession(const AlbumSession&) = delete;
-    AlbumSession& operator=(const AlbumSession&) = delete;
-
-    bool ready(benchmark::State& state) const {
-        if (m_root.empty() || !m_window) {
-            state.SkipWithError("no temp dir or no headless window");
-            return false;
-        }
-        if (!engine::FileUtils::instance().exists(Helper::photoFileName(1, 1, 1))) {
-            state.SkipWithError("no content pack in CORVANA_ASSETS_DIR: build the pack first");
-            return false;
-        }
-        return true;
     }
 
     /// Deletes the plain photo copies, so every photo is unscrambled from the pack again.
     void forgetPlainCopies() const {
-        for (const auto& entry : std::filesystem::directory_iterator(m_root)) {
+        for (const auto& entry : std::filesystem::directory_iterator(root())) {
             if (entry.path().filename().string().rfind("pl", 0) == 0)
                 std::filesystem::remove(entry.path());
         }
     }
-
-  private:
-    std::string m_root;
-    std::unique_ptr<engine::Window> m_window;
 };
 
 double threadCpuMilliseconds() {
@@ -120,37 +69,6 @@ FrameTime timeOneFrame() {
             threadCpuMilliseconds() - cpuStart};
 }
 
-/// A fresh album on photo 1-1-1 with its message closed and 2 s a photo.
-SlideShowScene* openAlbum() {
-    engine::Director& director = engine::Director::instance();
-    director.reset();
-    engine::TextureCache::instance().removeAll();
-    GameManager* manager = GameManager::sharedManager();
-    manager->setworld(1);
-    manager->setlevel(1);
-    manager->setimage(1);
-    director.runWithScene(SlideShowScene::scene());
-    director.mainLoop(kFrame);
-    engine::Scene* scene = director.runningScene();
-    auto* album = scene ? dynamic_cast<SlideShowScene*>(scene->children().front()) : nullptr;
-    if (!album) return nullptr;
-    for (int i = 0; i < 30; ++i) director.mainLoop(kFrame);  // the message has opened
-    if (engine::Node* alert = album->getChildByTag(PSModalAlert::kAlertLayerTag)) {
-        engine::Node* dialog = alert->getChildByTag(PSModalAlert::kDialogTag);
-        for (engine::Node* child : dialog ? dialog->children() : std::vector<engine::Node*>()) {
-            if (auto* menu = dynamic_cast<engine::Menu*>(child)) {
-                const engine::Rect box = menu->children().front()->worldBoundingBox();
-                director.queueTouch(engine::TouchPhase::Began, 0, {box.midX(), box.midY()});
-                director.mainLoop(kFrame);
-                director.queueTouch(engine::TouchPhase::Ended, 0, {box.midX(), box.midY()});
-            }
-        }
-    }
-    for (int i = 0; i < 30; ++i) director.mainLoop(kFrame);
-    album->call_downItem();  // 2 s a photo, a full interval from now
-    return album;
-}
-
 double percentile(const std::vector<FrameTime>& frames, double fraction, double FrameTime::*part) {
     if (frames.empty()) return 0;
     std::vector<double> values;
@@ -169,7 +87,7 @@ void albumAdvances(benchmark::State& state, bool warm) {
     std::size_t textures = 0;
     for (auto _ : state) {
         if (!warm) session.forgetPlainCopies();
-        SlideShowScene* album = openAlbum();
+        SlideShowScene* album = bench::openAlbum();
         if (!album) {
             state.SkipWithError("the album did not open");
             return;
@@ -229,7 +147,7 @@ BENCHMARK(BM_AlbumThirtyAdvancesWarmCache)
 void BM_AlbumTapStepFrame(benchmark::State& state) {
     AlbumSession session;
     if (!session.ready(state)) return;
-    SlideShowScene* album = openAlbum();
+    SlideShowScene* album = bench::openAlbum();
     if (!album) {
         state.SkipWithError("the album did not open");
         return;

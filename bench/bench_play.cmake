@@ -1,3 +1,3 @@
-# The play screen: its build from the loading screen (cold and warm photo cache) beside a plain
-# decode of its JPEGs, and its frame time with the mask and snow through the SDL renderer.
+# The play screen's build from the loading screen (cold and warm photo cache) beside a plain
+# decode of its JPEGs.
 target_link_libraries(bench_play PRIVATE corvana_game)
