@@ -7,12 +7,12 @@
 #include "GameManager.h"
 #include "Helper.h"
 #include "PictureButton.h"
+#include "ResultHeader.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/scene.h"
 
 namespace {
-constexpr int kTitleZ = 1000;
 constexpr int kScoreZ = 10;
 constexpr int kScoreSize = 50;
 constexpr float kCelebrationDelay = 0.8f;
@@ -37,12 +37,7 @@ bool ChallengeModeResultScene::init() {
     m_score = manager->getscoreForChallengeMode();
     m_newBest = false;
 
-    engine::Label* title = Helper::createUnlocalizedLabelWithString(
-        "no. " + std::to_string(m_world), engine::colors::kWhite);
-    title->setAnchorPoint({0, 0});
-    title->setPosition(0, 0);
-    addChild(title, kTitleZ);
-    Helper::addAdLabelToLayer(this);
+    ResultHeader::addToLayer(this, "no. " + std::to_string(m_world));
     addChild(BGLayer::layerByDefault(), -1000);
 
     m_newBest = Helper::setBestScoreForChallengeModeWithWorldStar(m_world, m_score);

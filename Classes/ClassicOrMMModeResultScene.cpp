@@ -7,14 +7,13 @@
 #include "GameManager.h"
 #include "Helper.h"
 #include "PictureButton.h"
-#include "engine/nodes/label.h"
+#include "ResultHeader.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/scene.h"
 #include "engine/nodes/sprite.h"
 #include "engine/storage/settings_store.h"
 
 namespace {
-constexpr int kTitleZ = 1000;
 constexpr int kFullStarZ = 20;  // 20, 21, 22 from left to right
 constexpr int kLastLevelThatUnlocks = 7;
 constexpr float kStepDelay = 0.5f;
@@ -56,13 +55,8 @@ bool ClassicOrMMModeResultScene::init() {
     setBackKeyEnabled(true);
     GameManager* manager = GameManager::sharedManager();
 
-    engine::Label* title = Helper::createUnlocalizedLabelWithString(
-        std::to_string(manager->getworld()) + "-" + std::to_string(manager->getlevel()),
-        engine::colors::kWhite);
-    title->setAnchorPoint({0, 0});
-    title->setPosition(0, 0);
-    addChild(title, kTitleZ);
-    Helper::addAdLabelToLayer(this);
+    ResultHeader::addToLayer(
+        this, std::to_string(manager->getworld()) + "-" + std::to_string(manager->getlevel()));
 
     m_newBest = false;
     m_shownStars = 0;

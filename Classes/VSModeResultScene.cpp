@@ -7,6 +7,7 @@
 #include "GameManager.h"
 #include "Helper.h"
 #include "PictureButton.h"
+#include "ResultHeader.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/scene.h"
@@ -38,13 +39,8 @@ bool VSModeResultScene::init() {
     setBackKeyEnabled(true);
     GameManager* manager = GameManager::sharedManager();
 
-    engine::Label* title = Helper::createUnlocalizedLabelWithString(
-        std::to_string(manager->getworld()) + "-" + std::to_string(manager->getlevel()),
-        engine::colors::kWhite);
-    title->setAnchorPoint({0, 0});
-    title->setPosition(0, 0);
-    addChild(title, kTopZ);
-    Helper::addAdLabelToLayer(this);
+    ResultHeader::addToLayer(
+        this, std::to_string(manager->getworld()) + "-" + std::to_string(manager->getlevel()));
 
     addProfilePhoto(Helper::getP1PhotoIndex(), kLeftX);
     addProfilePhoto(Helper::getP2PhotoIndex(), kRightX);
