@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "AlertMenu.h"
@@ -21,6 +22,7 @@ constexpr const char* kSourcePath = "jni/../../Classes/PSModalAlert";
 constexpr float kAnimationSeconds = 0.2f;
 constexpr std::uint8_t kDimOpacity = 80;
 constexpr std::uint8_t kDialogOpacity = 220;
+constexpr float kTextFill = 0.9f;  // of a button's width; its rounded ends stay clear
 
 /// Reports `line` of `function` when `violated`; answers `violated` so callers can stop.
 bool guard(bool violated, const char* function, int line) {
@@ -40,10 +42,20 @@ engine::MenuItemSprite* makeButton(PSCloseAndCallBlock* block) {
         [block](engine::MenuItem* sender) { block->Execute(sender); });
 }
 
+/// `fontSize`, or smaller where `text` would not fit on one line of `width` (a longer text
+/// would wrap and spill out of the button).
+float fittingFontSize(const std::string& text, float fontSize, float width) {
+    engine::Label* line = engine::Label::create(text, "Arial", fontSize);
+    const float textWidth = line ? line->contentSizeNow().width : 0;
+    return textWidth > width ? std::floor(fontSize * width / textWidth) : fontSize;
+}
+
 /// The button's text, centred in a box of the picture's size; answers whether it was made.
 bool addButtonLabel(engine::MenuItemSprite* button, const std::string& text, float fontSize) {
-    auto* label = engine::Label::create(text, "Arial", fontSize, button->contentSize(),
-                                        engine::TextAlignment::Center);
+    const engine::Size box = button->contentSize();
+    auto* label =
+        engine::Label::create(text, "Arial", fittingFontSize(text, fontSize, box.width * kTextFill),
+                              box, engine::TextAlignment::Center);
     if (!label) return false;
     label->setAnchorPoint(engine::Vec2(0, 0.1f));
     label->setPosition(0, 0);

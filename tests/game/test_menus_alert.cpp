@@ -116,6 +116,28 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"JustBelowLarge", {1023, 600}, false, 20, {0.5f}}),
     CaseName());
 
+TEST_F(ModalAlertTest, ButtonTextTooWideForOneLineShrinksToFit) {
+    for (const engine::Size frame : {engine::Size(800, 480), engine::Size(1280, 720)}) {
+        for (const char* text : {"试试其它模式", "other game modes"}) {
+            SCOPED_TRACE(text);
+            engine::Director::instance().setFrameSize(frame);
+            PSModalAlert::PSModalAlertShowAlert("question?", m_screen, "ok", nullptr, nullptr, text,
+                                                nullptr, nullptr);
+            engine::Node* alert = alerts(m_screen).back();
+            const auto& buttons = alertMenu(alert)->children();
+            auto* shrunk = dynamic_cast<engine::Label*>(buttons[1]->children().back());
+            auto* kept = dynamic_cast<engine::Label*>(buttons[0]->children().back());
+            ASSERT_NE(shrunk, nullptr);
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(kept->fontSize(), alertMessage(alert)->fontSize());
+            EXPECT_LT(shrunk->fontSize(), kept->fontSize());
+            engine::Label* line = engine::Label::create(text, "Arial", shrunk->fontSize());
+            EXPECT_LE(line->contentSizeNow().width, kDialogButtonSize.width);
+            alert->removeFromParent();
+        }
+    }
+}
+
 TEST_F(ModalAlertTest, OpensFromNothingAndGrowsPastFullSize) {
     PSModalAlert::PSModalAlertShowAlert("grow", m_screen, "ok", nullptr, nullptr, "", nullptr,
                                         nullptr);
