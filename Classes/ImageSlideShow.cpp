@@ -11,7 +11,6 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/nodes/sprite.h"
-#include "engine/render/texture_cache.h"
 
 namespace {
 constexpr int kWorlds = 15;
@@ -181,12 +180,6 @@ void ImageSlideShow::addCurrentPhoto() {
 
 void ImageSlideShow::dropPhoto(engine::Sprite*& photo) {
     if (!photo) return;
-    // The album walks through hundreds of photos: keep only the two it holds in memory.
-    const engine::Sprite* other = &photo == &m_currentPhoto ? m_nextPhoto : m_currentPhoto;
-    const bool shared = other && other->texture() == photo->texture();
-    if (!shared && !photo->imageName().empty()) {
-        engine::TextureCache::instance().remove(photo->imageName());
-    }
     photo->removeFromParent(true);
     photo = nullptr;
 }

@@ -51,8 +51,7 @@ class ImageSlideShow : public engine::Layer {
     const char* className() const override { return "ImageSlideShow"; }
 
   private:
-    /// Removes m_currentPhoto or m_nextPhoto with clean-up; the texture cache forgets its
-    /// picture unless the other photo shows the same.
+    /// Removes m_currentPhoto or m_nextPhoto with clean-up; its picture goes with it.
     void dropPhoto(engine::Sprite*& photo);
     /// The shown photo, stretched to fill the frame, at z-order 2.
     void addCurrentPhoto();

@@ -115,6 +115,22 @@ TEST_F(ScrambledCacheTest, AnUnusablePlainCopyIsMadeAgainFromThePackage) {
     EXPECT_EQ(readFile(plainCopy("w4l4i2s3.jpg")), picture);
 }
 
+// Endless mode shows hundreds of photos: none may stay decoded once its sprites are gone.
+TEST_F(ScrambledCacheTest, APhotoLivesOnlyAsLongAsItsSprites) {
+    const std::size_t cachedBefore = engine::TextureCache::instance().size();
+    packageScrambled("w5l2i1.jpg", pictureBytes(20, 20));
+    // First from the package, then from the plain copy it left.
+    for (int request = 1; request <= 2; ++request) {
+        SCOPED_TRACE(request);
+        engine::Sprite* sprite = Helper::spriteWithEncrptedFile("w5l2i1.jpg");
+        ASSERT_NE(sprite, nullptr);
+        const engine::RefPtr<engine::Texture> photo = sprite->texture();
+        engine::AutoreleasePool::instance().drain();  // the sprite goes
+        EXPECT_EQ(photo->referenceCount(), 1);
+        EXPECT_EQ(engine::TextureCache::instance().size(), cachedBefore);
+    }
+}
+
 TEST_F(ScrambledCacheTest, AMissingAssetGivesNoSpriteAndEmptyCopies) {
     EXPECT_EQ(Helper::spriteWithEncrptedFile("w9l9i9.jpg"), nullptr);
     EXPECT_TRUE(std::filesystem::exists(plainCopy("w9l9i9.jpg")));

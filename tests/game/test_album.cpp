@@ -3,7 +3,6 @@
 // photo, random order, pausing, the message on every visit and what a return resets.
 #include "ImageSlideShow.h"
 #include "SlideShowScene.h"
-#include "engine/render/texture_cache.h"
 #include "play_fixture.h"
 #include "vsconfig_album_fixture.h"
 
@@ -363,18 +362,18 @@ TEST_F(AlbumTest, AMissingPhotoLeavesAnEmptyPictureThatStillSteps) {
     EXPECT_EQ(show()->currentPhoto()->worldBoundingBox(), engine::Rect(100, 10, 460, 460));
 }
 
-TEST_F(AlbumTest, PhotosLeftBehindLeaveTheTextureCache) {
+TEST_F(AlbumTest, PhotosLeftBehindAreFreed) {
     for (int image = 1; image <= 3; ++image) writePhoto(6, 1, image);
     writePhoto(6, 2, 1);
     openAndDismiss({6, 1, 1});
-    auto& cache = engine::TextureCache::instance();
-    EXPECT_NE(cache.find(cachePath({6, 1, 1})), nullptr);
+    const engine::RefPtr<engine::Texture> first = show()->currentPhoto()->texture();
     tapPhoto(400);
+    const engine::RefPtr<engine::Texture> second = show()->currentPhoto()->texture();
     tapPhoto(400);
-    EXPECT_EQ(cache.find(cachePath({6, 1, 1})), nullptr);
-    EXPECT_EQ(cache.find(cachePath({6, 1, 2})), nullptr);
-    EXPECT_NE(cache.find(cachePath({6, 1, 3})), nullptr);
-    EXPECT_NE(cache.find(cachePath({6, 2, 1})), nullptr);
+    harness().frame();  // the pool lets go of what the album dropped
+    EXPECT_EQ(first->referenceCount(), 1);
+    EXPECT_EQ(second->referenceCount(), 1);
+    EXPECT_EQ(shownCaption(), "6-1-3");
 }
 
 TEST_F(AlbumTest, ControlsPhotoAndLabelsStandWhereTheScreenShowsThem) {
