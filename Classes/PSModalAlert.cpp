@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "AlertMenu.h"
 #include "engine/actions/ease_actions.h"
@@ -23,6 +24,7 @@ constexpr float kAnimationSeconds = 0.2f;
 constexpr std::uint8_t kDimOpacity = 80;
 constexpr std::uint8_t kDialogOpacity = 220;
 constexpr float kTextFill = 0.9f;  // of a button's width; its rounded ends stay clear
+constexpr float kSmallestFont = 10;
 
 /// Reports `line` of `function` when `violated`; answers `violated` so callers can stop.
 bool guard(bool violated, const char* function, int line) {
@@ -48,6 +50,33 @@ float fittingFontSize(const std::string& text, float fontSize, float width) {
     engine::Label* line = engine::Label::create(text, "Arial", fontSize);
     const float textWidth = line ? line->contentSizeNow().width : 0;
     return textWidth > width ? std::floor(fontSize * width / textWidth) : fontSize;
+}
+
+/// `fontSize`, or smaller where `text`, wrapped to `room`'s width, would be taller than `room`
+/// (the label's box cuts off what does not fit). The wrapping is estimated from the one-line
+/// width of each paragraph, less one em a line for the break that falls short of the edge.
+float messageFontSize(const std::string& text, float fontSize, engine::Size room) {
+    std::vector<std::string> paragraphs;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        paragraphs.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    for (float size = fontSize; size > kSmallestFont; --size) {
+        engine::Label* all = engine::Label::create(text, "Arial", size);
+        if (!all) return fontSize;
+        const float lineHeight = all->contentSizeNow().height / float(paragraphs.size());
+        const float lineWidth = std::max(1.0f, room.width - size);
+        float lines = 0;
+        for (const std::string& paragraph : paragraphs) {
+            engine::Label* line = engine::Label::create(paragraph, "Arial", size);
+            const float width = line ? line->contentSizeNow().width : 0;
+            lines += std::max(1.0f, std::ceil(width / lineWidth));
+        }
+        if (lines * lineHeight <= room.height) return size;
+    }
+    return kSmallestFont;
 }
 
 /// The button's text, centred in a box of the picture's size; answers whether it was made.
@@ -136,6 +165,13 @@ void PSModalAlert::PSModalAlertShowAlert(const std::string& message, engine::Nod
     addButtonLabel(button1, button1Text, fontSize);
     button1->setPosition(box.width * (twoButtons ? 0.27f : 0.5f),
                          button1->contentSize().height * 0.8f);
+    if (label) {
+        // The message is centred on the dialog, so it must also end above the buttons' top.
+        const float buttonTop = button1->position().y + button1->contentSize().height / 2;
+        const engine::Size room(label->dimensions().width,
+                                std::min(label->dimensions().height, box.height - 2 * buttonTop));
+        label->setFontSize(messageFontSize(message, fontSize, room));
+    }
 
     engine::MenuItemSprite* button2 = nullptr;
     if (twoButtons) {

@@ -138,6 +138,33 @@ TEST_F(ModalAlertTest, ButtonTextTooWideForOneLineShrinksToFit) {
     }
 }
 
+TEST_F(ModalAlertTest, MessageTooTallForItsBoxShrinksToEndAboveTheButtons) {
+    // 400 × 240 dialog: the box is 132 high, and the text must end above the buttons' top
+    // (y 52 of 240), so 136 high at most.
+    const std::string lines = "one\ntwo\nthree\nfour\nfive\nsix\nseven\neight";
+    std::string wrapped;  // about eight lines of 17 characters when wrapped at size 20
+    for (int i = 0; i < 5; ++i) wrapped += "集齐经典模式和专家级的星星，你将得到一本完美写真集。";
+    for (const std::string& message : {lines, wrapped}) {
+        PSModalAlert::PSModalAlertShowAlert(message, m_screen, "ok", nullptr, nullptr, "", nullptr,
+                                            nullptr);
+        engine::Node* alert = alerts(m_screen).back();
+        engine::Label* label = alertMessage(alert);
+        ASSERT_NE(label, nullptr);
+        EXPECT_LT(label->fontSize(), 20);
+        EXPECT_GE(label->fontSize(), 10);
+        EXPECT_EQ(alertButtonText(alert, 0), "ok");
+        alert->removeFromParent();
+    }
+    // Short lines wrap nowhere: their one-line height is the height drawn.
+    PSModalAlert::PSModalAlertShowAlert(lines, m_screen, "ok", nullptr, nullptr, "", nullptr,
+                                        nullptr);
+    const float size = alertMessage(alerts(m_screen).back())->fontSize();
+    EXPECT_LE(engine::Label::create(lines, "Arial", size)->contentSizeNow().height,
+              kDialogSize.height * 0.55f);
+    EXPECT_GT(engine::Label::create(lines, "Arial", size + 1)->contentSizeNow().height,
+              kDialogSize.height * 0.55f);
+}
+
 TEST_F(ModalAlertTest, OpensFromNothingAndGrowsPastFullSize) {
     PSModalAlert::PSModalAlertShowAlert("grow", m_screen, "ok", nullptr, nullptr, "", nullptr,
                                         nullptr);
