@@ -1,10 +1,38 @@
 #include "Scramble.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "corvana/settings.h"
 
 namespace corvana {
+
+namespace {
+
+/// The key repeated across one block, so a block is one plain XOR of two arrays. Kept per
+/// thread for the last key: a file is unscrambled block after block with the same key.
+/// Not inlined: inlined, the thread-local address was looked up again for every chunk.
+[[gnu::noinline]] const std::uint8_t* keyBlockFor(std::string_view key) {
+    thread_local std::string cachedKey;
+    thread_local std::array<std::uint8_t, kScrambleBlockSize> pattern{};
+    if (key == cachedKey) return pattern.data();
+    std::size_t filled = std::min(key.size(), pattern.size());
+    std::memcpy(pattern.data(), key.data(), filled);
+    // Doubling keeps the filled length a multiple of the key's, so the period holds.
+    while (filled < pattern.size()) {
+        const std::size_t count = std::min(filled, pattern.size() - filled);
+        std::memcpy(pattern.data() + filled, pattern.data(), count);
+        filled += count;
+    }
+    cachedKey = key;
+    return pattern.data();
+}
+
+// Sixteen bytes at a time, as one vector instruction where the target has them.
+using Chunk = std::uint8_t __attribute__((vector_size(16)));
+
+}  // namespace
 
 std::string scrambleKeyFor(std::string_view assetName) {
     return std::string(assetName) + settings::kScrambleKey;
@@ -12,9 +40,20 @@ std::string scrambleKeyFor(std::string_view assetName) {
 
 void scrambleBlock(std::uint8_t* data, std::size_t size, std::string_view key) {
     if (key.empty()) return;
-    for (std::size_t j = 0; j < size; ++j) {
-        data[j] ^= static_cast<std::uint8_t>(key[j % key.size()]);
+    const std::uint8_t* pattern = keyBlockFor(key);
+    const std::size_t inBlock = std::min(size, kScrambleBlockSize);
+    std::size_t j = 0;
+    for (; j + sizeof(Chunk) <= inBlock; j += sizeof(Chunk)) {
+        Chunk bytes;
+        Chunk mask;
+        std::memcpy(&bytes, data + j, sizeof bytes);
+        std::memcpy(&mask, pattern + j, sizeof mask);
+        bytes ^= mask;
+        std::memcpy(data + j, &bytes, sizeof bytes);
     }
+    for (; j < inBlock; ++j) data[j] ^= pattern[j];
+    // Past one block (callers never go there) the key runs on, as it always did.
+    for (; j < size; ++j) data[j] ^= static_cast<std::uint8_t>(key[j % key.size()]);
 }
 
 void scrambleBytes(std::uint8_t* data, std::size_t size, std::string_view key) {

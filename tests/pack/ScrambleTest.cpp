@@ -43,6 +43,23 @@ TEST(ScrambleRule, KeyPositionRestartsAtEveryBlock) {
     }
 }
 
+TEST(ScrambleRule, EveryByteFollowsTheRuleWhateverKeyCameBefore) {
+    std::string longKey(5000, 'k');
+    for (std::size_t i = 0; i < longKey.size(); ++i) longKey[i] = static_cast<char>('a' + i % 23);
+    // One after the other, so a key remembered from the call before would show.
+    const std::string keys[] = {"k", scrambleKeyFor("w1l1i1.jpg"), scrambleKeyFor("w12l3i2s4.jpg"),
+                                longKey, scrambleKeyFor("w1l1i1.jpg")};
+    for (const std::string& key : keys) {
+        std::vector<std::uint8_t> data = zeros(2 * 4096 + 100);
+        scrambleBytes(data.data(), data.size(), key);
+        std::size_t wrong = 0;
+        for (std::size_t j = 0; j < data.size(); ++j) {
+            wrong += data[j] != static_cast<std::uint8_t>(key[j % 4096 % key.size()]);
+        }
+        EXPECT_EQ(wrong, 0u) << "key of " << key.size() << " bytes";
+    }
+}
+
 TEST(ScrambleRule, IsItsOwnInverse) {
     std::vector<std::uint8_t> original(4097 * 2 + 5);
     std::iota(original.begin(), original.end(), std::uint8_t{7});
