@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -119,6 +121,34 @@ void BM_PlainDecodeFromMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainDecodeFromMemory)->Unit(benchmark::kMicrosecond);
+
+// Unscrambling a photo's bytes in memory, beside copying the same bytes: both read and write
+// each byte once.
+void BM_UnscramblePhoto(benchmark::State& state) {
+    PackSession session;
+    if (!session.ready(state)) return;
+    engine::Bytes bytes = *engine::FileUtils::instance().read(kPhoto);
+    const std::string key = corvana::scrambleKeyFor(kPhoto);
+    for (auto _ : state) {
+        corvana::scrambleBytes(bytes.data(), bytes.size(), key);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_UnscramblePhoto)->Unit(benchmark::kMicrosecond);
+
+void BM_MemcpyPhoto(benchmark::State& state) {
+    PackSession session;
+    if (!session.ready(state)) return;
+    const engine::Bytes bytes = *engine::FileUtils::instance().read(kPhoto);
+    engine::Bytes copy(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_MemcpyPhoto)->Unit(benchmark::kMicrosecond);
 
 // The three paths side by side in one run, as ratios to the plain decode.
 void BM_EncryptedPhotoRatios(benchmark::State& state) {

@@ -1,6 +1,8 @@
 // The settings store's costs the game pays on every Helper setter (one changed key, then a
-// durable flush) and on every menu that reads progress (getInt).
+// durable flush) and on every menu that reads progress (getInt). The flush stands beside the
+// floor SQLite sets: the same upsert and commit on the same file, straight through sqlite3.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -47,6 +49,36 @@ BENCHMARK_DEFINE_F(StoreFixture, FlushOneChangedKey)(benchmark::State& state) {
     }
 }
 BENCHMARK_REGISTER_F(StoreFixture, FlushOneChangedKey)->Unit(benchmark::kMicrosecond);
+
+// The same write as FlushOneChangedKey with the store closed: its statement, journal and
+// durability settings, one transaction per flush.
+BENCHMARK_DEFINE_F(StoreFixture, FlushOneChangedKeyRawSqlite)(benchmark::State& state) {
+    m_store.close();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    const bool opened =
+        sqlite3_open(std::string(m_dir + "/settings.sqlite").c_str(), &db) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr,
+                     nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v3(db,
+                           "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                           -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) == SQLITE_OK;
+    if (!opened) state.SkipWithError("cannot open the store's file with sqlite3");
+    int value = 0;
+    for (auto _ : state) {
+        if (!opened) break;
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(upsert, 1, "star_classic123", -1, SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 2, ++value);
+        sqlite3_step(upsert);
+        sqlite3_reset(upsert);
+        benchmark::DoNotOptimize(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    }
+    sqlite3_finalize(upsert);
+    sqlite3_close(db);
+}
+BENCHMARK_REGISTER_F(StoreFixture, FlushOneChangedKeyRawSqlite)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_DEFINE_F(StoreFixture, GetInt)(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(m_store.getInt("score_vs_left158"));

@@ -154,6 +154,7 @@ class GameSession {
     }
 
     const std::string& root() const { return m_root; }
+    engine::Window& window() { return *m_window; }
     RecordingPassThrough& renderer() { return *m_renderer; }
 
     /// A fresh photo of package 1, level 1 in the given mode, unmirrored, with or without mask;

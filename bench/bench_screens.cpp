@@ -1,0 +1,219 @@
+// Frame time of each of the game's screens, drawn by the engine (a whole director frame:
+// input, timers, actions, drawing) beside the same frame's vertices submitted straight to
+// SDL_RenderGeometry, one call per draw the engine made, on the same SDL renderer (goal: the
+// engine within 1.25 times the raw calls). Every frame ends waiting for the renderer
+// (SDL_RenderFlush and, on GL, glFinish), since a GL renderer works on after present returns.
+// Under Xvfb the window is a real X window with GL, as for the SFML peer (bench_peer_sfml),
+// whose scene is the "GameSceneMaskNoSnow" screen here. Needs the content pack.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameScene.h"
+#include "LevelSelectionScene.h"
+#include "MainScene.h"
+#include "WorldSelectionScene.h"
+#include "bench_session.h"
+#include "render/sdl_renderer.h"
+
+namespace {
+
+using bench::GameSession;
+using bench::kFrame;
+
+/// Waits until the renderer has drawn everything submitted so far.
+class Finisher {
+  public:
+    explicit Finisher(SDL_Renderer* renderer) : m_renderer(renderer) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer, &info) != 0) return;
+        m_name = info.name;
+        if (m_name.rfind("opengl", 0) != 0) return;
+        m_glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            m_name += std::string(" ") + reinterpret_cast<const char*>(getString(kGlRenderer));
+    }
+    void operator()() const {
+        SDL_RenderFlush(m_renderer);
+        if (m_glFinish) m_glFinish();
+    }
+    /// The SDL driver and, on GL, the GL renderer string.
+    const std::string& name() const { return m_name; }
+
+  private:
+    SDL_Renderer* m_renderer;
+    std::string m_name;
+    void (*m_glFinish)() = nullptr;
+};
+
+/// The recorded draws of one engine frame as SDL vertices in surface pixels.
+class RawFrame {
+  public:
+    RawFrame(SDL_Renderer* renderer, const std::vector<bench::RecordingPassThrough::Draw>& draws,
+             engine::Size surface)
+        : m_renderer(renderer) {
+        const float scale = surface.height / 480;
+        for (const auto& draw : draws) {
+            Draw raw{nullptr, draw.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, {}};
+            if (draw.texture) {
+                const auto* handle =
+                    dynamic_cast<const engine::render::SdlTextureHandle*>(draw.texture->handle());
+                raw.texture = handle ? handle->texture() : nullptr;
+            }
+            const SDL_Color color{draw.color.r, draw.color.g, draw.color.b, draw.color.a};
+            for (const engine::Vertex& v : draw.vertices) {
+                raw.vertices.push_back({{v.position.x * scale, (480 - v.position.y) * scale},
+                                        color,
+                                        {v.uv.x, v.uv.y}});
+            }
+            m_draws.push_back(std::move(raw));
+        }
+    }
+
+    void draw() const {
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        for (const Draw& draw : m_draws) {
+            if (draw.texture) SDL_SetTextureBlendMode(draw.texture, draw.mode);
+            SDL_RenderGeometry(m_renderer, draw.texture, draw.vertices.data(),
+                               int(draw.vertices.size()), nullptr, 0);
+        }
+        SDL_RenderPresent(m_renderer);
+    }
+    std::size_t drawCount() const { return m_draws.size(); }
+
+  private:
+    struct Draw {
+        SDL_Texture* texture;
+        SDL_BlendMode mode;
+        std::vector<SDL_Vertex> vertices;
+    };
+    SDL_Renderer* m_renderer;
+    std::vector<Draw> m_draws;
+};
+
+/// Runs the screen until it is settled; false when it did not open.
+using Opener = std::function<bool()>;
+
+bool runSettled(engine::Scene* scene, const char* screen, int frames = 120) {
+    engine::Director& director = engine::Director::instance();
+    director.runWithScene(scene);
+    for (int i = 0; i < frames; ++i) director.mainLoop(kFrame);
+    return bench::runningScreen() == screen;
+}
+
+bool openMainMenu() {
+    GameSession::setUpPhoto(GameModeClassic, false);
+    return runSettled(MainScene::scene(), "MainScene");
+}
+
+bool openPackages() {
+    GameSession::setUpPhoto(GameModeClassic, false);
+    return runSettled(WorldSelectionScene::scene(), "WorldSelectionScene");
+}
+
+bool openLevelGrid() {
+    GameSession::setUpPhoto(GameModeClassic, false);
+    return runSettled(LevelSelectionScene::scene(), "LevelSelectionScene");
+}
+
+/// An expert photo with the mask and snow, 2 s into play.
+bool openMaskedPlay() {
+    GameSession::setUpPhoto(GameModeMM, true);
+    return runSettled(GameScene::scene(), "GameScene");
+}
+
+/// The same without the snow: the scene the SFML peer draws.
+bool openMaskedPlayNoSnow() {
+    if (!openMaskedPlay()) return false;
+    GameScene::sharedScene()->removeChildByTag(GameScene::kTagSnow);
+    engine::Director::instance().mainLoop(kFrame);
+    return true;
+}
+
+/// The album on its first photo, paused, so every frame shows the same.
+bool openAlbum() {
+    SlideShowScene* album = bench::openAlbum();
+    if (!album) return false;
+    album->call_prItem();
+    for (int i = 0; i < 180; ++i) engine::Director::instance().mainLoop(kFrame);
+    return bench::runningScreen() == "SlideShowScene";
+}
+
+void screenFrame(benchmark::State& state, const std::string& name, const Opener& open,
+                 bool throughEngine) {
+    GameSession session("screens");
+    if (!session.ready(state)) return;
+    auto* sdl = dynamic_cast<engine::render::SdlRenderer*>(&session.renderer().inner());
+    if (!sdl || !sdl->sdlRenderer()) {
+        state.SkipWithError("the window has no SDL renderer");
+        return;
+    }
+    if (!open()) {
+        state.SkipWithError("the screen did not open");
+        return;
+    }
+    const Finisher finish(sdl->sdlRenderer());
+    engine::Director& director = engine::Director::instance();
+    session.renderer().record();
+    director.mainLoop(kFrame);
+    if (session.renderer().drewOffscreen()) {
+        state.SkipWithError("the frame draws offscreen; the raw replay would differ");
+        return;
+    }
+    const RawFrame raw(sdl->sdlRenderer(), session.renderer().draws(), sdl->surfaceSize());
+    finish();
+    // To compare with the SFML peer's picture: CORVANA_BENCH_SNAPSHOTS=DIR saves the frame.
+    if (const char* dir = std::getenv("CORVANA_BENCH_SNAPSHOTS")) {
+        session.window().saveScreenshot(std::string(dir) + "/" + name + ".png");
+    }
+    state.SetLabel(finish.name());
+    for (auto _ : state) {
+        if (throughEngine) {
+            director.mainLoop(kFrame);
+        } else {
+            raw.draw();
+        }
+        finish();
+    }
+    state.counters["draws"] = double(raw.drawCount());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const std::pair<const char*, Opener> screens[] = {
+        {"MainScene", openMainMenu},
+        {"WorldSelectionScene", openPackages},
+        {"LevelSelectionScene", openLevelGrid},
+        {"GameSceneMaskSnow", openMaskedPlay},
+        {"GameSceneMaskNoSnow", openMaskedPlayNoSnow},
+        {"SlideShowScene", openAlbum},
+    };
+    for (const auto& [name, open] : screens) {
+        for (const bool throughEngine : {true, false}) {
+            const std::string label =
+                std::string("ScreenFrame/") + name + (throughEngine ? "/engine" : "/raw");
+            benchmark::RegisterBenchmark(
+                label.c_str(),
+                [name = name, open = open, throughEngine](benchmark::State& state) {
+                    screenFrame(state, name, open, throughEngine);
+                })
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime();
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
