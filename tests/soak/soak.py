@@ -10,6 +10,7 @@ import shutil
 import sqlite3
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -26,6 +27,7 @@ MIDDLE = 400
 RIGHT_PHOTO_SHIFT = 390  # from the left photo's origin (20, 50) to the right one's (410, 50)
 RIGHT_PHOTO_TAG, MASK_TAG = 682, 686
 STEP = 0.1  # seconds of game time between two looks at the screen
+TIME_LIMIT = 3 * 3600  # wall seconds for either run; each takes a quarter of an hour
 
 
 class SoakGame(Game):
@@ -122,6 +124,9 @@ def endless_run(binary, assets, work, photos, seed):
     with open(log_path, "w", encoding="utf-8") as log:
         game = SoakGame(binary, ["--headless", "--assets", assets, "--data", data, "--lang", "en",
                                  "--seed", str(seed)], sanitizer_env(work), log)
+        # A game that stops answering is killed, so its last answer fails the run.
+        watchdog = threading.Timer(TIME_LIMIT, game.process.kill)
+        watchdog.start()
         try:
             game.until(lambda: game.scene() == "MainScene", "the main menu")
             game.send("wait 1.5")  # the menu flies in
@@ -139,11 +144,16 @@ def endless_run(binary, assets, work, photos, seed):
                           (photo, samples[photo], time.monotonic() - started), flush=True)
                 game.tap(NEXT_BUTTON)
             code = game.close()
-        except Failure as failure:
+        except (Failure, BrokenPipeError) as failure:
+            died = game.process.poll()
             game.process.kill()
             game.process.wait()
-            print("FAILED: endless: %s" % failure)
-            return ["endless: %s" % failure] + sanitizer_reports(log_path)
+            failed = ["endless: %s" % failure] + sanitizer_reports(log_path)
+            if died is not None:
+                failed.append("endless: corvana exited with %d" % died)
+            return failed
+        finally:
+            watchdog.cancel()
     print("endless: %d photos in %.0f s, exit %d" % (photos, time.monotonic() - started, code))
     failed = sanitizer_reports(log_path)
     if code != 0:
@@ -162,9 +172,13 @@ def monkey_run(binary, assets, work, events, seed):
     log_path = os.path.join(work, "monkey.stderr")
     started = time.monotonic()
     with open(log_path, "w", encoding="utf-8") as log:
-        code = subprocess.call([binary, "--headless", "--assets", assets, "--data",
-                                os.path.join(work, "monkey-data"), "--monkey", str(events),
-                                "--seed", str(seed)], env=sanitizer_env(work), stderr=log)
+        try:
+            code = subprocess.call([binary, "--headless", "--assets", assets, "--data",
+                                    os.path.join(work, "monkey-data"), "--monkey", str(events),
+                                    "--seed", str(seed)], env=sanitizer_env(work), stderr=log,
+                                   timeout=TIME_LIMIT)
+        except subprocess.TimeoutExpired:
+            return ["monkey: no end after %d s" % TIME_LIMIT] + sanitizer_reports(log_path)
     print("monkey: %d events in %.0f s, exit %d" % (events, time.monotonic() - started, code))
     failed = sanitizer_reports(log_path)
     if code != 0:
