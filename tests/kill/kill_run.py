@@ -1,11 +1,15 @@
-"""SIGKILL at random moments of headless classic levels, then the store must hold up: it opens,
-passes PRAGMA integrity_check, keeps every value reported before the last flush event, and no
-star, best score, unlock or played mark ever goes down.
+"""SIGKILL at random moments of headless play: classic levels, challenge runs and versus
+matches of package 1. After every kill the store must hold up: it opens, passes PRAGMA
+integrity_check, still holds every value that was committed before the kill (read by a
+second, read-only connection while the game ran), and no star, best score, unlock, played
+mark or one-time flag ever goes down.
 
-Several chains run side by side, each its own data folder played again and again; a third of
-the kills are aimed at the level result, where the progress is written.
+Several chains run side by side, each its own data folder played again and again. Some kills
+are aimed at the tap that opens a result screen, whose creation writes the progress; the rest
+fall anywhere in a whole run.
 
 usage: kill_run.py CORVANA ASSETS CLASSES WORKDIR [KILLS] [CHAINS]"""
+import collections
 import json
 import os
 import random
@@ -18,95 +22,31 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from corvana_client import (CLASSIC_ROAD, Failure, Game, alert_buttons, centre,  # noqa: E402
-                            differences_to_find, level_one_tile, require)
+from corvana_client import CLASSIC_ROAD, Failure, Game, require  # noqa: E402
+from roads import ROADS  # noqa: E402
 
-# What a finished level of package 1 leaves; each only ever grows.
-WATCHED = ["star_classic11", "score_classic11", "unlocked_classic12", "played_classic_w_l11"]
-GROWING = re.compile(r"^(star_|score_classic|score_mm|score_challenge|unlocked_|played_)")
+SCREENS = CLASSIC_ROAD + ["ChallengeModeResultScene", "VSConfigScene", "VSModeResultScene"]
+# Keys a later write may set to any value; every other key only ever grows.
+REPLACED = re.compile(r"^(score_vs_left|score_vs_right|leftphoto|rightphoto|wslastpage|theme_)")
+# Road weights: a challenge run is four levels long, so fewer of them.
+WEIGHTS = {"classic": 2, "expert": 1, "challenge": 1, "versus": 2}
+AIMED = 0.4  # share of runs killed at their result screen's writes
+# A small offscreen surface: the drawing is most of a frame's cost, and the store is the same.
+SURFACE = "160x96"
 
 
-class Run:
-    """One launch of the game, killed by a timer or at a moment the driver picks."""
-
-    def __init__(self, binary, assets, data, events, seed):
-        self.events = events
-        self.game = Game(binary, ["--headless", "--assets", assets, "--data", data, "--lang",
-                                  "en", "--seed", str(seed), "--events", events])
-        self.killed = threading.Event()
-        self.lock = threading.Lock()
-        self.timers = []
-        self.reported = []  # (flush events seen when answered, key, value)
-
-    def kill_after(self, seconds):
-        def kill():
-            with self.lock:
-                if self.game.process.poll() is None:
-                    self.killed.set()
-                    self.game.process.send_signal(signal.SIGKILL)
-        timer = threading.Timer(seconds, kill)
-        timer.daemon = True
-        self.timers.append(timer)
-        timer.start()
-
-    def kill_now(self):
-        self.kill_after(0)
-        self.game.process.wait(timeout=60)
-
-    def disarm(self):
-        with self.lock:
-            for timer in self.timers:
-                timer.cancel()
-
-    def flushes(self):
+def committed(path):
+    """What another process sees of the store now: only committed transactions."""
+    if not os.path.exists(path):
+        return {}
+    try:
+        db = sqlite3.connect("file:%s?mode=ro" % path, uri=True, timeout=5)
         try:
-            with open(self.events, encoding="utf-8", errors="replace") as f:
-                return sum(1 for line in f if '"type":"flush"' in line.replace(" ", ""))
-        except FileNotFoundError:
-            return 0
-
-    def report_store(self):
-        for key in WATCHED:
-            value = self.game.store(key)
-            self.reported.append((self.flushes(), key, value))
-
-
-def play_level(run, rng, aim_at_result):
-    game = run.game
-    game.wait_for("MainScene")
-    run.report_store()
-    game.tap((490, 380))  # "play"
-    game.wait_for("GameSelectionScene")
-    game.tap((490, 380))  # "classic"
-    game.wait_for("WorldSelectionScene")
-    for _ in range(3):
-        buttons = alert_buttons(game.main_layer())
-        if not buttons:
-            break
-        game.tap(centre(buttons[0]))
-        game.send("wait 0.5")
-    game.tap((400, 240))
-    game.wait_for("LevelSelectionScene")
-    game.tap(centre(level_one_tile(game.main_layer())))
-    for photo in (1, 2, 3):
-        game.wait_for("GameScene")
-        for _ in range(10):
-            points = differences_to_find(game.main_layer())
-            if not points:
-                break
-            # Dawdling now and then makes some plays score lower than the best.
-            game.send("wait %.2f" % rng.choice([0.2, 0.2, 0.5, 2.0]))
-            game.tap(points[0])
-        game.wait_for("ClearScene")
-        game.send("wait 2.5")
-        if photo == 3 and aim_at_result:
-            # The result screen writes as it opens: a kill within a few frames of the tap.
-            run.kill_after(rng.uniform(0.0, 0.05))
-        game.tap((760, 70))  # "next"
-    game.wait_for("ClassicOrMMModeResultScene")
-    run.report_store()
-    if aim_at_result:
-        run.kill_now()
+            return dict(db.execute("SELECT key, value FROM settings").fetchall())
+        finally:
+            db.close()
+    except sqlite3.Error:
+        return None  # caught mid-creation; the next look will do
 
 
 def read_store(path):
@@ -124,78 +64,248 @@ def read_store(path):
     return integrity, values
 
 
+def events(path):
+    """The events a run wrote, up to its death; a torn last line is dropped."""
+    found = []
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                try:
+                    found.append(json.loads(line))
+                except ValueError:
+                    pass
+    except FileNotFoundError:
+        pass
+    return found
+
+
+class Run:
+    """One launch of the game playing one road, killed by a timer or at a moment it picks."""
+
+    def __init__(self, chain, road, seed, aim):
+        self.chain = chain
+        self.rng = chain.rng
+        self.road = road
+        self.aim = aim  # kill at the result screen's writes
+        self.events = os.path.join(chain.dir, "events.jsonl")
+        if os.path.exists(self.events):
+            os.remove(self.events)
+        self.store_path = os.path.join(chain.data, "settings.sqlite")
+        # What a failure needs to be replayed: the store it started from and every command.
+        if os.path.exists(self.store_path):
+            shutil.copyfile(self.store_path, os.path.join(chain.dir, "before.sqlite"))
+        self.transcript = ["# corvana --script FILE --headless --seed %d --size %s" %
+                           (seed, SURFACE)]
+        self.game = Game(chain.binary, ["--headless", "--assets", chain.assets, "--data",
+                                        chain.data, "--lang", "en", "--seed", str(seed),
+                                        "--size", SURFACE, "--events", self.events])
+        post = self.game.post
+        self.game.post = lambda command: (self.transcript.append(command), post(command))
+        self.killed = threading.Event()
+        self.lock = threading.Lock()
+        self.timers = []
+        # The floor every value must keep after a kill: the last committed value seen; a
+        # replaceable key may also hold a value the run announced and has not seen committed.
+        self.floor = dict(chain.final)
+        self.pending = collections.defaultdict(list)
+        self.lines_when_aimed = None
+        self.failures = []
+
+    # -- kills --
+    def kill_after(self, seconds):
+        def kill():
+            with self.lock:
+                if self.game.process.poll() is None:
+                    self.killed.set()
+                    self.game.process.send_signal(signal.SIGKILL)
+        timer = threading.Timer(seconds, kill)
+        timer.daemon = True
+        self.timers.append(timer)
+        timer.start()
+
+    def disarm(self):
+        with self.lock:
+            for timer in self.timers:
+                timer.cancel()
+
+    # -- what the roads tell --
+    def look(self):
+        """Raises the floor to what is committed now."""
+        seen = committed(self.store_path)
+        if seen is None:
+            return
+        for key, value in seen.items():
+            if REPLACED.match(key):
+                self.floor[key] = value
+                # Writes land in the order announced: this one and those before it are done.
+                if value in self.pending[key]:
+                    del self.pending[key][:self.pending[key].index(value) + 1]
+            elif value < self.floor.get(key, value):
+                self.failures.append("%s went down to %d while the game ran" % (key, value))
+            else:
+                self.floor[key] = value
+
+    def may_write(self, key, value):
+        self.pending[key].append(value)
+
+    def open_result(self, button):
+        self.look()
+        if self.aim:
+            self.lines_when_aimed = len(events(self.events))
+            # The tap's second frame builds the screen, and it writes as it is built.
+            self.kill_after(self.rng.uniform(0.0, self.chain.timing.tap(self.road)))
+        started = time.monotonic()
+        self.game.tap(button)
+        self.chain.timing.tapped(self.road, time.monotonic() - started)
+
+    def result_shown(self, screen, keys, expected):
+        if self.aim:
+            self.kill_after(0)
+            self.game.process.wait(timeout=60)
+            return
+        # Once the screen shows, its writes must be committed, and what it wrote must be right.
+        seen = committed(self.store_path) or {}
+        for key in keys:
+            value = self.game.store(key)
+            if seen.get(key, 0) != value:
+                self.failures.append("%s is %d in the game but %d on disk at the %s result" %
+                                     (key, value, seen.get(key, 0), screen))
+        for key, value in expected.items():
+            if seen.get(key, 0) != value:
+                self.failures.append("the %s result stored %s = %d, not %d" %
+                                     (screen, key, seen.get(key, 0), value))
+        self.look()
+
+    # -- after the end --
+    def check(self, after):
+        for key, value in self.floor.items():
+            if key not in after:
+                self.failures.append("%s (%d) was committed and is gone" % (key, value))
+            elif REPLACED.match(key):
+                allowed = {value} | set(self.pending[key])
+                if after[key] not in allowed:
+                    self.failures.append("%s is %d; it was %d, or about to become one of %s" %
+                                         (key, after[key], value, self.pending[key]))
+            elif after[key] < value:
+                self.failures.append("%s went down from %d to %d" % (key, value, after[key]))
+
+    def where_killed(self):
+        """For aimed kills: how far the result button's work had gone, by its events."""
+        if self.lines_when_aimed is None:
+            return "before the result tap"
+        since = events(self.events)[self.lines_when_aimed:]
+        kinds = [e.get("type") for e in since]
+        if "scene" in kinds:
+            return "after the screen showed"
+        if not any(e.get("type") == "effect" and e.get("file") == "click.mp3" for e in since):
+            return "before the button acted"
+        flushed = kinds.count("flush")
+        # The flush event precedes its commit: "n" means within or after the n-th.
+        return "in the writes, %d flushes" % flushed
+
+
+class Timing:
+    """Shared by the chains: the quickest whole run of each road, and how long the tap that
+    opens a result screen takes, so kills aim within them."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.runs = {}
+        self.taps = {}
+
+    def run(self, road):
+        with self.lock:
+            return self.runs.get(road)
+
+    def ran(self, road, seconds):
+        with self.lock:
+            self.runs[road] = min(seconds, self.runs.get(road, seconds))
+
+    def tap(self, road):
+        """A little past a typical tap: the writes lie inside it, late in it."""
+        with self.lock:
+            taps = sorted(self.taps.get(road, [0.05]))
+            return 1.2 * taps[len(taps) // 2]
+
+    def tapped(self, road, seconds):
+        with self.lock:
+            self.taps.setdefault(road, []).append(seconds)
+
+
 class Chain:
-    def __init__(self, index, args, kills):
+    def __init__(self, index, args, kills, timing):
         self.binary, self.assets, work = args
         self.dir = os.path.join(work, "chain%d" % index)
         self.data = os.path.join(self.dir, "data")
         self.rng = random.Random(1000 + index)
+        self.timing = timing
         self.kills_wanted = kills
-        self.kills = 0
-        self.completed = 0
+        self.kills = collections.Counter()  # (road, where)
+        self.completed = collections.Counter()  # road
         self.failures = []
-        self.longest = None  # wall seconds a whole run takes
         self.final = {}  # the store after the last run
 
     def fail(self, what):
         self.failures.append("%s run %d: %s" % (os.path.basename(self.dir),
-                                                self.kills + self.completed, what))
+                                                sum(self.kills.values()) +
+                                                sum(self.completed.values()), what))
 
-    def once(self, before):
-        events = os.path.join(self.dir, "events.jsonl")
-        if os.path.exists(events):
-            os.remove(events)
-        run = Run(self.binary, self.assets, self.data, events, self.rng.randrange(1 << 30))
-        # The first run of a chain is never killed: it learns how long a whole run takes.
-        calibrating = self.longest is None
-        aim_at_result = not calibrating and self.rng.random() < 1 / 3
-        if not calibrating and not aim_at_result:
-            run.kill_after(self.rng.uniform(0.02, self.longest))
+    def once(self):
+        road = self.rng.choices(sorted(WEIGHTS), [WEIGHTS[r] for r in sorted(WEIGHTS)])[0]
+        longest = self.timing.run(road)
+        # A road nobody has played through yet is played unkilled: it learns its length.
+        aim = longest is not None and self.rng.random() < AIMED
+        run = Run(self, road, self.rng.randrange(1 << 30), aim)
+        if longest is not None and not aim:
+            run.kill_after(self.rng.uniform(0.02, longest))
         started = time.monotonic()
         try:
-            play_level(run, self.rng, aim_at_result and not calibrating)
+            ROADS[road](run)
             run.disarm()
             if not run.killed.is_set():
                 code = run.game.close()
                 # A run that outran its timer shows runs got faster: aim within the quickest.
-                took = time.monotonic() - started
-                self.longest = took if calibrating else min(self.longest, took)
+                self.timing.ran(road, time.monotonic() - started)
                 if code != 0:
-                    self.fail("exited with %d" % code)
+                    self.fail("%s exited with %d" % (road, code))
         except (Failure, BrokenPipeError, OSError, ValueError) as failure:
             if not run.killed.is_set():
-                self.fail("the game failed without a kill: %s" % failure)
+                self.fail("%s: the game failed without a kill: %s; replay: %s" %
+                          (road, failure, self.keep_for_replay(run)))
         run.disarm()
         code = run.game.process.wait(timeout=60)
-        if calibrating and self.longest is None:
-            self.longest = time.monotonic() - started
         if run.killed.is_set():
-            self.kills += 1
+            self.kills[(road, run.where_killed() if aim else "anywhere")] += 1
             if code != -signal.SIGKILL:
-                self.fail("ended with %d before its kill" % code)
+                self.fail("%s ended with %d before its kill" % (road, code))
         else:
-            self.completed += 1
+            self.completed[road] += 1
 
-        integrity, after = read_store(os.path.join(self.data, "settings.sqlite"))
+        integrity, after = read_store(run.store_path)
         if integrity != "ok":
             self.fail("integrity check: %s" % integrity)
-            return after
-        last_flush = run.flushes()
-        for seen, key, value in run.reported:
-            if seen < last_flush and after.get(key, 0) < value:
-                self.fail("%s was %d before a flush, %d after the kill" %
-                          (key, value, after.get(key, 0)))
-        for key, value in before.items():
-            if GROWING.match(key) and after.get(key, 0) < value:
-                self.fail("%s went down from %d to %d" % (key, value, after.get(key, 0)))
-        return after
+            return
+        run.check(after)
+        for failure in run.failures:
+            self.fail("%s: %s" % (road, failure))
+        self.final = after
+
+    def keep_for_replay(self, run):
+        stem = os.path.join(self.dir, "failed-%d" % (sum(self.kills.values()) +
+                                                     sum(self.completed.values())))
+        with open(stem + ".script", "w", encoding="utf-8") as f:
+            f.write("\n".join(run.transcript) + "\n")
+        before = os.path.join(self.dir, "before.sqlite")
+        if os.path.exists(before):
+            shutil.copyfile(before, stem + ".sqlite")
+        return stem + ".script"
 
     def run(self):
         shutil.rmtree(self.dir, ignore_errors=True)
         os.makedirs(self.dir)
-        while self.kills < self.kills_wanted and len(self.failures) < 5:
+        while sum(self.kills.values()) < self.kills_wanted and len(self.failures) < 5:
             try:
-                self.final = self.once(self.final) or self.final
+                self.once()
             except Exception as error:  # a broken chain is a failure, not a silent thread
                 self.fail("the driver broke: %r" % error)
                 return
@@ -205,26 +315,34 @@ def main():
     binary, assets, classes, work = sys.argv[1:5]
     kills = int(sys.argv[5]) if len(sys.argv) > 5 else 200
     chains = int(sys.argv[6]) if len(sys.argv) > 6 else 5
-    require(classes, assets, CLASSIC_ROAD)
+    require(classes, assets, SCREENS)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
+    timing = Timing()
     share = [kills // chains + (1 if i < kills % chains else 0) for i in range(chains)]
-    runners = [Chain(i, (binary, assets, work), share[i]) for i in range(chains)]
+    runners = [Chain(i, (binary, assets, work), share[i], timing) for i in range(chains)]
+    started = time.monotonic()
     threads = [threading.Thread(target=c.run) for c in runners]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
 
+    kills_by = sum((c.kills for c in runners), collections.Counter())
+    completed = sum((c.completed for c in runners), collections.Counter())
+    print("kills: %d, runs played to the end: %s, %.0f s" %
+          (sum(kills_by.values()), dict(completed), time.monotonic() - started))
+    for (road, where), count in sorted(kills_by.items()):
+        print("  %-9s killed %-26s %3d" % (road, where, count))
     failures = [f for c in runners for f in c.failures]
-    print("kills: %d, runs played to the end: %d" % (sum(c.kills for c in runners),
-                                                    sum(c.completed for c in runners)))
     for c in runners:
-        print("%s: %s" % (os.path.basename(c.dir),
-                          json.dumps({k: c.final.get(k, 0) for k in WATCHED})))
-    # A chain that never finished a level proves nothing about the writes at its end.
-    if not any(c.final.get("played_classic_w_l11", 0) for c in runners):
-        failures.append("no chain ever finished the level")
+        print("%s: %s" % (os.path.basename(c.dir), json.dumps(
+            {k: v for k, v in sorted(c.final.items()) if re.match(r"^(star_|score_)", k)})))
+    # A test whose roads never reached their results proves nothing about the writes there.
+    for road, prefix in [("classic", "played_classic_w_l1"), ("expert", "played_mm1"),
+                         ("challenge", "score_challenge"), ("versus", "played_vs1")]:
+        if not any(key.startswith(prefix) for c in runners for key in c.final):
+            failures.append("no chain ever finished a %s" % road)
     for f in failures:
         print("FAILED: " + f)
     return 1 if failures else 0
