@@ -215,7 +215,7 @@ class Monkey {
 
 int runMonkey(Session& session, long events, unsigned seed, std::ostream& out) {
     // Every screen still draws, only not on every frame: the invariants are about the game.
-    session.setDrawEvery(8);
+    session.setDrawEvery(32);
     Monkey monkey(session, seed, out);
     const bool survived = monkey.run(events);
     session.setDrawEvery(1);

@@ -79,8 +79,16 @@ void Session::frame() {
         m_window->pollEvents(m_events);
         for (const engine::DeviceEvent& event : m_events) deliver(event);
     }
-    engine::Director::instance().setDrawingEnabled(m_frameIndex++ % m_drawEvery == 0);
-    engine::Director::instance().mainLoop(static_cast<float>(kFrameSeconds));
+    engine::Director& director = engine::Director::instance();
+    // Sparse drawing still draws each new screen and each new surface once.
+    const bool draw = m_frameIndex++ % m_drawEvery == 0 || m_drawNext ||
+                      director.runningScene() != m_lastDrawnScene;
+    director.setDrawingEnabled(draw);
+    director.mainLoop(static_cast<float>(kFrameSeconds));
+    if (draw) {
+        m_drawNext = false;
+        m_lastDrawnScene = director.runningScene();
+    }
     if (!m_window->isHeadless()) pace();
 }
 
@@ -167,6 +175,7 @@ void Session::background() {
 void Session::foreground() {
     if (!m_inBackground) return;
     m_inBackground = false;
+    m_drawNext = true;
     if (engine::Application* application = engine::Application::instance()) {
         application->willEnterForeground();
     }
@@ -175,6 +184,7 @@ void Session::foreground() {
 bool Session::recreateSurface(int width, int height) {
     if (!m_window->recreateSurface(width, height)) return false;
     callSurfaceEntry(m_window->surfaceSize());
+    m_drawNext = true;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/input/touch_dispatcher.h"
+#include "engine/nodes/scene.h"
 #include "engine/platform/window.h"
 
 namespace corvana::host {
@@ -27,8 +28,9 @@ class Session {
 
     /// One frame: the window's events (in a window), then the director's frame.
     void frame();
-    /// Draws only one frame in `count` (1: every frame). Long headless runs that check the
-    /// game's logic spend most of their time drawing on a software rasteriser otherwise.
+    /// Draws only one frame in `count` (1: every frame), and the first frame of each new screen
+    /// and surface. Long headless runs that check the game's logic spend most of their time
+    /// drawing on a software rasteriser otherwise.
     void setDrawEvery(int count) { m_drawEvery = count < 1 ? 1 : count; }
     void frames(int count);
     /// Whole frames until `seconds` of game time have passed.
@@ -65,6 +67,8 @@ class Session {
     std::vector<engine::DeviceEvent> m_events;
     bool m_inBackground = false;
     int m_drawEvery = 1;
+    bool m_drawNext = false;
+    const engine::Scene* m_lastDrawnScene = nullptr;
     long m_frameIndex = 0;
     double m_nextFrameAt = 0;  // seconds on the steady clock
 };
