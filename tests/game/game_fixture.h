@@ -141,6 +141,15 @@ class GameTest : public ::testing::Test {
         harness().advance(1.5f);
     }
 
+    /// The first label among `layer`'s direct children showing `text`.
+    static engine::Label* labelWithText(const engine::Node* layer, const std::string& text) {
+        for (engine::Node* child : layer->children()) {
+            auto* label = dynamic_cast<engine::Label*>(child);
+            if (label && label->string() == text) return label;
+        }
+        return nullptr;
+    }
+
     /// The centre of a node's box in design space: where a tap hits it.
     static engine::Vec2 centreOf(const engine::Node* node) {
         const engine::Rect box = node->worldBoundingBox();

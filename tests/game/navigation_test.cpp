@@ -15,15 +15,6 @@ class NavigationTest : public GameTest {
     }
 
     static engine::Scene* pending() { return engine::Director::instance().pendingScene(); }
-
-    static const engine::Label* labelWithText(engine::Node* root, const std::string& text) {
-        for (engine::Node* child : root->children()) {
-            if (auto* label = dynamic_cast<const engine::Label*>(child)) {
-                if (label->string() == text) return label;
-            }
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(NavigationTest, EveryTargetNumberBuildsItsScreen) {

@@ -19,6 +19,9 @@ inline constexpr float kWindowSize = 120;
 
 class PlayTest : public GameTest {
   protected:
+    /// The flying menus need 1.3 s to reach their place.
+    static constexpr float kFlyIn = 1.4f;
+
     void SetUp() override;
 
     /// A property list of `entries` (key and value elements) into the pack.

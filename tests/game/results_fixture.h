@@ -13,9 +13,6 @@
 
 class ResultsTest : public PlayTest {
   protected:
-    /// The flying menus need 1.3 s to reach their place.
-    static constexpr float kFlyIn = 1.4f;
-
     void SetUp() override {
         PlayTest::SetUp();
         for (const char* name :
@@ -37,14 +34,6 @@ class ResultsTest : public PlayTest {
         engine::Scene* running = harness().runningScene();
         if (!running || running->children().empty()) return nullptr;
         return dynamic_cast<Screen*>(running->children().front());
-    }
-
-    static engine::Label* label(engine::Node* layer, const std::string& text) {
-        for (engine::Node* child : layer->children()) {
-            auto* found = dynamic_cast<engine::Label*>(child);
-            if (found && found->string() == text) return found;
-        }
-        return nullptr;
     }
 
     /// The picture button showing `picture`, or nullptr.

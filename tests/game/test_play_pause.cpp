@@ -7,16 +7,6 @@
 
 namespace {
 
-constexpr float kFlyIn = 1.4f;  // the menus fly in for 1.3 s
-
-engine::Label* labelWithText(engine::Node* layer, const std::string& text) {
-    for (engine::Node* child : layer->children()) {
-        auto* label = dynamic_cast<engine::Label*>(child);
-        if (label && label->string() == text) return label;
-    }
-    return nullptr;
-}
-
 class PauseTest : public PlayTest {
   protected:
     void pause() {

@@ -36,17 +36,17 @@ TEST_P(ChallengeBestTest, KeepsTheBestScoreAndCelebratesOnlyABetterOne) {
     EXPECT_EQ(engine::SettingsStore::instance().hasKey("score_challenge4"),
               c.storedBest != 0 || c.score > 0);
 
-    engine::Label* score = label(layer, c.text);
+    engine::Label* score = labelWithText(layer, c.text);
     ASSERT_NE(score, nullptr) << c.text;
     EXPECT_EQ(score->position(), engine::Vec2(400, 320));
     EXPECT_EQ(score->fontSize(), 50);
     EXPECT_EQ(score->zOrder(), 10);
 
     harness().advance(0.75f);
-    EXPECT_EQ(label(layer, "new best!"), nullptr);
+    EXPECT_EQ(labelWithText(layer, "new best!"), nullptr);
     EXPECT_EQ(effectCount("best.mp3"), 0);
     harness().advance(0.1f);
-    engine::Label* banner = label(layer, "new best!");
+    engine::Label* banner = labelWithText(layer, "new best!");
     EXPECT_EQ(banner != nullptr, c.newBest);
     EXPECT_EQ(effectCount("best.mp3"), c.newBest ? 1 : 0);
     EXPECT_EQ(harness().findByClass("ParticleSystem", layer) != nullptr, c.newBest);
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChallengeResultTest, ButtonsWorkAfterNineTenthsAndRankingsNever) {
     ChallengeModeResultScene* layer = runResult(300);
-    engine::Label* title = label(layer, "no. 4");
+    engine::Label* title = labelWithText(layer, "no. 4");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->anchorPoint(), engine::Vec2(0, 0));
     EXPECT_EQ(title->position(), engine::Vec2(0, 0));
@@ -177,12 +177,12 @@ TEST_P(VersusWinnerTest, MarksTheHigherScoreAndCelebratesEveryMatch) {
     EXPECT_NE(harness().findByClass("ParticleSystem", layer), nullptr);
 
     harness().advance(kFlyIn);
-    engine::Label* score = label(layer, c.text);
+    engine::Label* score = labelWithText(layer, c.text);
     ASSERT_NE(score, nullptr) << c.text;
     EXPECT_EQ(score->position(), engine::Vec2(400, 343));
     EXPECT_EQ(score->fontSize(), 90);
     EXPECT_EQ(score->opacity(), 255);
-    engine::Label* winner = label(layer, "winner");
+    engine::Label* winner = labelWithText(layer, "winner");
     ASSERT_EQ(winner != nullptr, c.winnerX != 0);
     if (winner) {
         EXPECT_EQ(winner->position(), engine::Vec2(c.winnerX, 218));
@@ -221,7 +221,7 @@ TEST_F(VersusResultTest, LevelEightUnlocksNothingAndNextLeadsToTheLevelSelection
 TEST_F(VersusResultTest, LaysOutPhotosAndButtonsThatWorkAtOnce) {
     Helper::setP1PhotoIndex(7);
     VSModeResultScene* layer = runResult(4, 2);
-    engine::Label* title = label(layer, "2-5");
+    engine::Label* title = labelWithText(layer, "2-5");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->position(), engine::Vec2(0, 0));
     EXPECT_EQ(title->anchorPoint(), engine::Vec2(0, 0));

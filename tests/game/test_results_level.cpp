@@ -188,7 +188,7 @@ TEST_P(LevelBestTest, CelebratesOnlyAStrictlyGreaterScore) {
 
     const int stars = ClassicOrMMModeResultScene::starsForScore(c.secondsLeft);
     harness().advance(0.5f * float(stars + 2) + 0.05f);
-    engine::Label* banner = label(layer, "new best!");
+    engine::Label* banner = labelWithText(layer, "new best!");
     EXPECT_EQ(banner != nullptr, c.newBest);
     EXPECT_EQ(effectCount("best.mp3"), c.newBest ? 1 : 0);
     EXPECT_EQ(harness().findByClass("ParticleSystem", layer) != nullptr, c.newBest);
@@ -215,7 +215,7 @@ TEST_F(LevelResultTest, WorseReplayShowsItsOwnStarsAndKeepsTheStoredOnes) {
     ClassicOrMMModeResultScene* layer = runResult(GameModeClassic, 90);
     harness().advance(2.1f);
     EXPECT_EQ(stars(layer, engine::colors::kYellow).size(), 2u);
-    EXPECT_EQ(label(layer, "new best!"), nullptr);
+    EXPECT_EQ(labelWithText(layer, "new best!"), nullptr);
     EXPECT_EQ(storedInt("star_classic11"), 3);
     EXPECT_EQ(storedInt("score_classic11"), 150);
 }
@@ -239,7 +239,7 @@ TEST_F(LevelResultTest, BackKeyLeavesAtOnceWithTheResultStoredAndNoStepRunsAfter
 
 TEST_F(LevelResultTest, LaysOutTitleStarsAndButtons) {
     ClassicOrMMModeResultScene* layer = runResult(GameModeClassic, 60, 7, 3);
-    engine::Label* title = label(layer, "3-7");
+    engine::Label* title = labelWithText(layer, "3-7");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->anchorPoint(), engine::Vec2(0, 0));
     EXPECT_EQ(title->position(), engine::Vec2(0, 0));
