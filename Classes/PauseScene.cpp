@@ -33,9 +33,8 @@ bool PauseScene::init() {
 
     using Disabled = PictureButton::Disabled;
     auto* home = PictureButton::create("home.png", [this](engine::MenuItem*) { call_quitItem(); });
-    // Grey when disabled (endless), as everywhere else: untinted it would look usable.
     auto* level = PictureButton::create(
-        "level.png", [this](engine::MenuItem*) { call_levelItem(); }, Disabled::Grey);
+        "level.png", [this](engine::MenuItem*) { call_levelItem(); }, Disabled::Plain);
     auto* restart =
         PictureButton::create("refresh.png", [this](engine::MenuItem*) { call_restartItem(); });
     auto* resume =

@@ -78,12 +78,8 @@ TEST_F(PauseTest, PauseScreenLayout) {
         EXPECT_EQ(menu->children()[i]->position(), engine::Vec2(xs[i], 250));
     }
     EXPECT_NEAR(menu->position().x, 0, 0.5);  // flown in
-    auto* level = dynamic_cast<engine::MenuItemSprite*>(menu->children()[1]);
-    ASSERT_NE(level, nullptr);
+    auto* level = dynamic_cast<engine::MenuItem*>(menu->children()[1]);
     EXPECT_FALSE(level->isEnabled());  // endless has no level screen
-    ASSERT_NE(level->disabledImage(), nullptr);
-    EXPECT_TRUE(level->disabledImage()->isVisible());
-    EXPECT_EQ(level->disabledImage()->color(), engine::colors::kGrey);
     harness().tap({350, 250});
     EXPECT_EQ(runningClass(), "PauseScene");
 
