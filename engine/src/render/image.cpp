@@ -1,12 +1,16 @@
-// Decoding and encoding through libpng and SDL2_image; pixels are always kept as RGBA bytes.
-// Only PNG and JPEG are decoded: SDL2_image's other readers crash on malformed files, and its
-// PNG reader loops forever on some truncated ones, so PNGs go to libpng's memory reader.
+// Decoding through libpng and libjpeg, encoding through SDL2_image; pixels are always kept as
+// RGBA bytes. Only PNG and JPEG are decoded: SDL2_image's other readers crash on malformed
+// files, and its PNG reader loops forever on some truncated ones. JPEGs go to libjpeg(-turbo)
+// straight into the picture's RGBA rows: one allocation and no conversion pass.
 #include "engine/render/image.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <jpeglib.h>
 #include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -92,20 +96,71 @@ std::optional<std::pair<int, int>> jpegSize(const std::uint8_t* bytes, std::size
     return std::nullopt;
 }
 
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    error->manager.format_message(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+// Warnings about damaged data are libjpeg's to recover from; the caller logs real failures.
+void jpegWarned(j_common_ptr, int) {}
+
+/// Decodes into `pixels` (RGBA rows of width x height). Only trivially destructible locals
+/// live here, as the jump back from libjpeg's error handler requires.
+bool decompressJpeg(const std::uint8_t* bytes, std::size_t size, int width, int height,
+                    std::vector<std::uint8_t>& pixels, JpegError& error) {
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegFailed;
+    error.manager.emit_message = jpegWarned;
+    if (setjmp(error.jump) != 0) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    // The frame header was checked before; a file that says otherwise now is refused.
+    if (int(info.output_width) != width || int(info.output_height) != height ||
+        info.output_components != 4) {
+        std::snprintf(error.message, sizeof error.message, "inconsistent frame size");
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels.data() + rowBytes * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
 Image decodeJpeg(const std::uint8_t* bytes, std::size_t size, const std::string& nameForLog) {
     const auto dimensions = jpegSize(bytes, size);
     if (!dimensions || !sizeAllowed(dimensions->first, dimensions->second)) {
         log("image: no usable JPEG frame header [%s]", nameForLog.c_str());
         return {};
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(size));
-    SurfacePtr decoded(stream ? IMG_LoadJPG_RW(stream) : nullptr);
-    if (stream) SDL_RWclose(stream);
-    if (!decoded) {
-        log("image: cannot decode (%s) [%s]", IMG_GetError(), nameForLog.c_str());
+    Image image;
+    image.width = dimensions->first;
+    image.height = dimensions->second;
+    image.rgba.resize(std::size_t(image.width) * std::size_t(image.height) * 4);
+    JpegError error{};
+    if (!decompressJpeg(bytes, size, image.width, image.height, image.rgba, error)) {
+        log("image: cannot decode (%s) [%s]", error.message, nameForLog.c_str());
         return {};
     }
-    return render::imageFromSurface(decoded.get(), nameForLog);
+    return image;
 }
 
 }  // namespace
