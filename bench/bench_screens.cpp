@@ -18,40 +18,14 @@
 #include "LevelSelectionScene.h"
 #include "MainScene.h"
 #include "WorldSelectionScene.h"
+#include "bench_frame.h"
 #include "bench_session.h"
-#include "render/sdl_renderer.h"
 
 namespace {
 
+using bench::Finisher;
 using bench::GameSession;
 using bench::kFrame;
-
-/// Waits until the renderer has drawn everything submitted so far.
-class Finisher {
-  public:
-    explicit Finisher(SDL_Renderer* renderer) : m_renderer(renderer) {
-        SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(renderer, &info) != 0) return;
-        m_name = info.name;
-        if (m_name.rfind("opengl", 0) != 0) return;
-        m_glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        using GetString = const unsigned char* (*)(unsigned);
-        constexpr unsigned kGlRenderer = 0x1F01;
-        if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
-            m_name += std::string(" ") + reinterpret_cast<const char*>(getString(kGlRenderer));
-    }
-    void operator()() const {
-        SDL_RenderFlush(m_renderer);
-        if (m_glFinish) m_glFinish();
-    }
-    /// The SDL driver and, on GL, the GL renderer string.
-    const std::string& name() const { return m_name; }
-
-  private:
-    SDL_Renderer* m_renderer;
-    std::string m_name;
-    void (*m_glFinish)() = nullptr;
-};
 
 /// The recorded draws of one engine frame as SDL vertices in surface pixels.
 class RawFrame {
@@ -153,8 +127,8 @@ void screenFrame(benchmark::State& state, const std::string& name, const Opener&
                  bool throughEngine) {
     GameSession session("screens");
     if (!session.ready(state)) return;
-    auto* sdl = dynamic_cast<engine::render::SdlRenderer*>(&session.renderer().inner());
-    if (!sdl || !sdl->sdlRenderer()) {
+    engine::render::SdlRenderer* sdl = bench::sdlRendererOf(session.renderer().inner());
+    if (!sdl) {
         state.SkipWithError("the window has no SDL renderer");
         return;
     }
