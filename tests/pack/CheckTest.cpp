@@ -8,6 +8,7 @@
 #include "PackFixture.h"
 #include "Plist.h"
 #include "Scramble.h"
+#include "TempDir.h"
 
 namespace corvana::pack {
 namespace {
