@@ -4,7 +4,8 @@
 // engine within 1.25 times the raw calls). Every frame ends waiting for the renderer
 // (SDL_RenderFlush and, on GL, glFinish), since a GL renderer works on after present returns.
 // Under Xvfb the window is a real X window with GL, as for the SFML peer (bench_peer_sfml),
-// whose scene is the "GameSceneMaskNoSnow" screen here. Needs the content pack.
+// whose scene is the "GameSceneMaskNoSnow" screen here. Also the launch to the main menu's
+// first frame in that window. Needs the content pack.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "GameApplication.h"
 #include "GameScene.h"
 #include "LevelSelectionScene.h"
 #include "MainScene.h"
@@ -162,6 +164,35 @@ void screenFrame(benchmark::State& state, const std::string& name, const Opener&
     state.counters["draws"] = double(raw.drawCount());
 }
 
+/// Launch to the main menu's first frame shown, in the open window: the launch sequence, the
+/// first frame drawn, presented and finished. The window itself is the platform's and opened
+/// once; every launch starts from an empty texture cache, as a new process does.
+void BM_LaunchToFirstMainMenuFrame(benchmark::State& state) {
+    GameSession session("launch");
+    if (!session.ready(state)) return;
+    engine::render::SdlRenderer* sdl = bench::sdlRendererOf(session.renderer().inner());
+    if (!sdl) {
+        state.SkipWithError("the window has no SDL renderer");
+        return;
+    }
+    const Finisher finish(sdl->sdlRenderer());
+    engine::Director& director = engine::Director::instance();
+    GameApplication::setSeedOverride(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        director.reset();
+        engine::TextureCache::instance().removeAll();
+        state.ResumeTiming();
+        GameApplication application;
+        application.didFinishLaunching();
+        director.mainLoop(kFrame);
+        sdl->present();
+        finish();
+    }
+    GameApplication::clearSeedOverride();
+    if (bench::runningScreen() != "MainScene") state.SkipWithError("the main menu did not open");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +218,9 @@ int main(int argc, char** argv) {
                 ->UseRealTime();
         }
     }
+    benchmark::RegisterBenchmark("BM_LaunchToFirstMainMenuFrame", BM_LaunchToFirstMainMenuFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
