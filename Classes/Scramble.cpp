@@ -29,8 +29,16 @@ namespace {
     return pattern.data();
 }
 
-// Sixteen bytes at a time, as one vector instruction where the target has them.
-using Chunk = std::uint8_t __attribute__((vector_size(16)));
+// 32 bytes at a time: vector instructions where the target has them.
+using Chunk = std::uint8_t __attribute__((vector_size(32)));
+
+// x86-64 also gets an AVX2 build, picked at load time on CPUs that have it (as glibc does for
+// memcpy); other targets (the phones' ARM) have one build.
+#if defined(__x86_64__)
+#define CORVANA_WITH_AVX2_BUILD __attribute__((target_clones("avx2", "default")))
+#else
+#define CORVANA_WITH_AVX2_BUILD
+#endif
 
 }  // namespace
 
@@ -38,7 +46,8 @@ std::string scrambleKeyFor(std::string_view assetName) {
     return std::string(assetName) + settings::kScrambleKey;
 }
 
-void scrambleBlock(std::uint8_t* data, std::size_t size, std::string_view key) {
+CORVANA_WITH_AVX2_BUILD void scrambleBlock(std::uint8_t* data, std::size_t size,
+                                           std::string_view key) {
     if (key.empty()) return;
     const std::uint8_t* pattern = keyBlockFor(key);
     const std::size_t inBlock = std::min(size, kScrambleBlockSize);
