@@ -1,11 +1,11 @@
 // Launch to the first drawn frame of the main menu with a cold photo cache, and one photo
 // through spriteWithEncrptedFile (cold: unscrambled from the package; warm: the plain copy
-// decoded again) beside a plain decode of the same JPEG from memory. Needs the content pack
+// decoded again) beside a plain decode of the same JPEG from memory, and the photo's bytes
+// unscrambled beside memcpy of them. Needs the content pack
 // (corvana::settings::kAssetsDir); skips with a message without it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -122,33 +122,36 @@ void BM_PlainDecodeFromMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainDecodeFromMemory)->Unit(benchmark::kMicrosecond);
 
-// Unscrambling a photo's bytes in memory, beside copying the same bytes: both read and write
-// each byte once.
-void BM_UnscramblePhoto(benchmark::State& state) {
+// Unscrambling a photo's bytes in memory beside copying the same bytes (both read and write
+// each byte once), in turn within each iteration, so a load that comes and goes falls on both
+// alike. The benchmark's time is one unscrambling; memcpy_us is a counter.
+void BM_UnscrambleBesideMemcpy(benchmark::State& state) {
     PackSession session;
     if (!session.ready(state)) return;
     engine::Bytes bytes = *engine::FileUtils::instance().read(kPhoto);
-    const std::string key = corvana::scrambleKeyFor(kPhoto);
-    for (auto _ : state) {
-        corvana::scrambleBytes(bytes.data(), bytes.size(), key);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
-}
-BENCHMARK(BM_UnscramblePhoto)->Unit(benchmark::kMicrosecond);
-
-void BM_MemcpyPhoto(benchmark::State& state) {
-    PackSession session;
-    if (!session.ready(state)) return;
-    const engine::Bytes bytes = *engine::FileUtils::instance().read(kPhoto);
     engine::Bytes copy(bytes.size());
+    const std::string key = corvana::scrambleKeyFor(kPhoto);
+    using Clock = std::chrono::steady_clock;
+    constexpr int kRounds = 64;  // a single pass is too short for the clock
+    Clock::duration copying{};
     for (auto _ : state) {
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-        benchmark::ClobberMemory();
+        const auto start = Clock::now();
+        for (int i = 0; i < kRounds; ++i) {
+            corvana::scrambleBytes(bytes.data(), bytes.size(), key);
+            benchmark::ClobberMemory();
+        }
+        const auto middle = Clock::now();
+        for (int i = 0; i < kRounds; ++i) {
+            std::memcpy(copy.data(), bytes.data(), bytes.size());
+            benchmark::ClobberMemory();
+        }
+        copying += Clock::now() - middle;
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count() / kRounds);
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+    state.counters["memcpy_us"] = std::chrono::duration<double, std::micro>(copying).count() /
+                                  double(state.iterations() * kRounds);
 }
-BENCHMARK(BM_MemcpyPhoto)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnscrambleBesideMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The three paths side by side in one run, as ratios to the plain decode.
 void BM_EncryptedPhotoRatios(benchmark::State& state) {

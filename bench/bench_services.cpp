@@ -1,10 +1,12 @@
 // The settings store's costs the game pays on every Helper setter (one changed key, then a
-// durable flush) and on every menu that reads progress (getInt). The flush stands beside the
-// floor SQLite sets: the same upsert and commit on the same file, straight through sqlite3.
+// durable flush) and on every menu that reads progress (getInt). The flush also stands beside
+// the floor SQLite sets: the same upsert and commit on the same file, straight through sqlite3.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -50,10 +52,11 @@ BENCHMARK_DEFINE_F(StoreFixture, FlushOneChangedKey)(benchmark::State& state) {
 }
 BENCHMARK_REGISTER_F(StoreFixture, FlushOneChangedKey)->Unit(benchmark::kMicrosecond);
 
-// The same write as FlushOneChangedKey with the store closed: its statement, journal and
-// durability settings, one transaction per flush.
-BENCHMARK_DEFINE_F(StoreFixture, FlushOneChangedKeyRawSqlite)(benchmark::State& state) {
-    m_store.close();
+// The store's flush of one changed key beside the same write through a second, plain sqlite3
+// connection to the same file (the statement, journal and durability the store uses, one
+// transaction), in turn within each iteration so a load that comes and goes falls on both.
+// The benchmark's time is the store's; raw_us is a counter.
+BENCHMARK_DEFINE_F(StoreFixture, FlushBesideRawSqlite)(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     const bool opened =
@@ -65,20 +68,32 @@ BENCHMARK_DEFINE_F(StoreFixture, FlushOneChangedKeyRawSqlite)(benchmark::State& 
                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                            -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) == SQLITE_OK;
     if (!opened) state.SkipWithError("cannot open the store's file with sqlite3");
+    using Clock = std::chrono::steady_clock;
+    Clock::duration raw{};
     int value = 0;
     for (auto _ : state) {
         if (!opened) break;
+        const auto start = Clock::now();
+        m_store.setInt("star_classic123", ++value);
+        benchmark::DoNotOptimize(m_store.flush());
+        const auto middle = Clock::now();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_text(upsert, 1, "star_classic123", -1, SQLITE_STATIC);
-        sqlite3_bind_int(upsert, 2, ++value);
+        sqlite3_bind_text(upsert, 1, "star_classic124", -1, SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 2, value);
         sqlite3_step(upsert);
         sqlite3_reset(upsert);
         benchmark::DoNotOptimize(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        raw += Clock::now() - middle;
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
     }
     sqlite3_finalize(upsert);
     sqlite3_close(db);
+    state.counters["raw_us"] = std::chrono::duration<double, std::micro>(raw).count() /
+                               double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
-BENCHMARK_REGISTER_F(StoreFixture, FlushOneChangedKeyRawSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(StoreFixture, FlushBesideRawSqlite)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_DEFINE_F(StoreFixture, GetInt)(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(m_store.getInt("score_vs_left158"));
