@@ -19,7 +19,7 @@ std::vector<std::uint8_t> zeros(std::size_t size) {
 TEST(ScrambleRule, KeyIsNameFollowedByTheNineCharacterSetting) {
     const std::string key = scrambleKeyFor("w1l1i1.jpg");
     EXPECT_EQ(key.size(), 19u);
-    EXPECT_EQ(key, std::string("w1l1i1.jpg") + settings::kScrambleKey);
+    EXPECT_EQ(key, "w1l1i1.jpg" + std::string(settings::kScrambleKey));
 }
 
 TEST(ScrambleRule, KeyPositionRestartsAtEveryBlock) {
