@@ -9,6 +9,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import zlib
 
 from corvana_client import Game, walk
 
@@ -26,6 +27,43 @@ def png_size(path):
     with open(path, "rb") as f:
         header = f.read(24)
     return struct.unpack(">II", header[16:24]) if header[:8] == b"\x89PNG\r\n\x1a\n" else None
+
+
+def png_rows(path):
+    """The rows of an 8-bit RGB or RGBA PNG as lists of (r, g, b)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6), "only 8-bit RGB(A) pictures"
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, rows, previous = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up, corner = previous[i], previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                guess = left + up - corner
+                near = min((abs(guess - left), left), (abs(guess - up), up), (abs(guess - corner), corner),
+                           key=lambda pair: pair[0])
+                line[i] = (line[i] + near[1]) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return rows
 
 
 def main():
@@ -65,6 +103,11 @@ def main():
           "store answers a written key and 0 for an unset one")
     game.send("screenshot " + shot)
     check(png_size(shot) == (1024, 600), "the screenshot has the surface size")
+    # 800x480 scaled by 1.25 leaves 12 black pixels at either side, from the very first frame.
+    middle = png_rows(shot)[300]
+    bars = middle[:12] + middle[-12:]
+    check(all(p == (0, 0, 0) for p in bars) and middle[12] != (0, 0, 0),
+          "a --size of another shape letterboxes the game: %s %s" % (middle[11], middle[12]))
     for command in ["tap 400 240", "down 1 100 100", "move 1 120 100", "up 1 120 100",
                     "down 2 10 10", "cancel 2", "drag 600 240 200 240 0.2", "back",
                     "background", "background", "foreground", "surface 1280 720", "frames 3"]:
