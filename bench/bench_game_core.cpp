@@ -151,7 +151,11 @@ void BM_UnscrambleBesideMemcpy(benchmark::State& state) {
     state.counters["memcpy_us"] = std::chrono::duration<double, std::micro>(copying).count() /
                                   double(state.iterations() * kRounds);
 }
-BENCHMARK(BM_UnscrambleBesideMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Each iteration is 128 passes; a fixed count keeps the run short.
+BENCHMARK(BM_UnscrambleBesideMemcpy)
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The three paths side by side in one run, as ratios to the plain decode.
 void BM_EncryptedPhotoRatios(benchmark::State& state) {
