@@ -94,13 +94,19 @@ class Run:
         # What a failure needs to be replayed: the store it started from and every command.
         if os.path.exists(self.store_path):
             shutil.copyfile(self.store_path, os.path.join(chain.dir, "before.sqlite"))
-        self.transcript = ["# corvana --script FILE --headless --seed %d --size %s" %
-                           (seed, SURFACE)]
+        self.transcript = ["# with failed-N.sqlite as DATA/settings.sqlite: corvana --script "
+                           "failed-N.script --headless --lang en --seed %d --size %s "
+                           "--assets ASSETS --data DATA" % (seed, SURFACE)]
         self.game = Game(chain.binary, ["--headless", "--assets", chain.assets, "--data",
                                         chain.data, "--lang", "en", "--seed", str(seed),
                                         "--size", SURFACE, "--events", self.events])
         post = self.game.post
-        self.game.post = lambda command: (self.transcript.append(command), post(command))
+
+        def look_and_post(command):
+            self.look()
+            self.transcript.append(command)
+            post(command)
+        self.game.post = look_and_post
         self.killed = threading.Event()
         self.lock = threading.Lock()
         self.timers = []
@@ -149,7 +155,6 @@ class Run:
         self.pending[key].append(value)
 
     def open_result(self, button):
-        self.look()
         if self.aim:
             self.lines_when_aimed = len(events(self.events))
             # The tap's second frame builds the screen, and it writes as it is built.
@@ -164,7 +169,14 @@ class Run:
             self.game.process.wait(timeout=60)
             return
         # Once the screen shows, its writes must be committed, and what it wrote must be right.
-        seen = committed(self.store_path) or {}
+        for _ in range(20):
+            seen = committed(self.store_path)
+            if seen is not None:
+                break
+            time.sleep(0.05)
+        else:
+            self.failures.append("the store cannot be read at the %s result" % screen)
+            return
         for key in keys:
             value = self.game.store(key)
             if seen.get(key, 0) != value:
@@ -270,8 +282,10 @@ class Chain:
                     self.fail("%s exited with %d" % (road, code))
         except (Failure, BrokenPipeError, OSError, ValueError) as failure:
             if not run.killed.is_set():
-                self.fail("%s: the game failed without a kill: %s; replay: %s" %
-                          (road, failure, self.keep_for_replay(run)))
+                run.disarm()
+                code = run.game.process.wait(timeout=60)
+                self.fail("%s: the game failed without a kill (exit %s): %s; replay: %s" %
+                          (road, code, failure, self.keep_for_replay(run)))
         run.disarm()
         code = run.game.process.wait(timeout=60)
         if run.killed.is_set():
@@ -295,9 +309,10 @@ class Chain:
                                                      sum(self.completed.values())))
         with open(stem + ".script", "w", encoding="utf-8") as f:
             f.write("\n".join(run.transcript) + "\n")
-        before = os.path.join(self.dir, "before.sqlite")
-        if os.path.exists(before):
-            shutil.copyfile(before, stem + ".sqlite")
+        for kept, copy in [(os.path.join(self.dir, "before.sqlite"), ".sqlite"),
+                           (run.events, ".events.jsonl")]:
+            if os.path.exists(kept):
+                shutil.copyfile(kept, stem + copy)
         return stem + ".script"
 
     def run(self):

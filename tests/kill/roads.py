@@ -1,10 +1,11 @@
-"""The scripted play of the kill test: a classic level, a challenge run or a versus match of
-package 1, from the main menu to its result screen, driven through `corvana --script -`.
+"""The scripted play of the kill test: a classic or expert level, a challenge run or a versus
+match of package 1, from the main menu to its result screen, through `corvana --script -`.
 
-A road tells the run what it is about to write that may legally replace a stored value
-(`run.may_write`), taps the button that opens the result screen through the run
-(`run.open_result`: the screen writes as it is built, and kills aim there) and names the keys
-that screen must have made durable (`run.result_shown`)."""
+The run looks at the committed store before every command. A road tells it what it is
+about to write that may legally replace a stored value (`run.may_write`), taps the button
+that opens the result screen through it (`run.open_result`: the screen writes as it is
+built, and kills aim there) and names the keys that screen must have made durable
+(`run.result_shown`)."""
 import os
 import sys
 
@@ -19,7 +20,7 @@ MODES = {"classic": (490, 380), "versus": (490, 310), "challenge": (490, 240),
 LEVEL_KEYS = {"classic": ("unlocked_classic", "played_classic_w_l", "score_classic",
                           "star_classic"),
               "expert": ("unlocked_mm", "played_mm", "score_mm", "star_mm")}
-PACKAGE_PAGE = (400, 240)  # package 1 rests in the middle once it was chosen last
+PACKAGE_PAGE = (400, 240)  # package 1 rests in the middle, first and once chosen last
 NEXT = (760, 70)  # the interstitial's "next"
 LETS_ROCK = (400, 62)
 ARROWS = {("leftphoto", -1): (80, 250), ("leftphoto", 1): (320, 250),
@@ -151,7 +152,6 @@ class Photo:
 def enter_mode(run, mode):
     game = run.game
     game.wait_for("MainScene")
-    run.look()  # the launch's writes
     game.tap(PLAY)
     game.wait_for("GameSelectionScene")
     game.tap(MODES[mode])
@@ -222,7 +222,6 @@ def choose_profile_photos(run):
         if item is None:
             raise Failure("no arrow at %s" % (ARROWS[(key, step)],))
         game.tap(centre(item))
-        run.look()
     game.tap(LETS_ROCK)
 
 
