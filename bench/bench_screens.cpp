@@ -1,14 +1,15 @@
 // Frame time of each of the game's screens, drawn by the engine (a whole director frame:
-// input, timers, actions, drawing) beside the same frame's vertices submitted straight to
-// SDL_RenderGeometry, one call per draw the engine made, on the same SDL renderer (goal: the
-// engine within 1.25 times the raw calls). Every frame ends waiting for the renderer
-// (SDL_RenderFlush and, on GL, glFinish), since a GL renderer works on after present returns.
+// input, timers, actions, drawing, present) beside the same frame's vertices submitted
+// straight to SDL_RenderGeometry, one call per draw the engine made, on the same SDL renderer
+// (goal: the engine within 1.25 times the raw calls). Every frame ends waiting for the
+// renderer (SDL_RenderFlush and, on GL, glFinish): a GL renderer works on after present.
 // Under Xvfb the window is a real X window with GL, as for the SFML peer (bench_peer_sfml),
 // whose scene is the "GameSceneMaskNoSnow" screen here. Also the launch to the main menu's
 // first frame in that window. Needs the content pack.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -29,25 +30,24 @@ using bench::Finisher;
 using bench::GameSession;
 using bench::kFrame;
 
-/// The recorded draws of one engine frame as SDL vertices in surface pixels.
+/// The recorded draws of one engine frame as SDL vertices on an 800 x 480 surface.
 class RawFrame {
   public:
-    RawFrame(SDL_Renderer* renderer, const std::vector<bench::RecordingPassThrough::Draw>& draws,
-             engine::Size surface)
+    RawFrame(SDL_Renderer* renderer, const std::vector<bench::RecordingPassThrough::Draw>& draws)
         : m_renderer(renderer) {
-        const float scale = surface.height / 480;
         for (const auto& draw : draws) {
             Draw raw{nullptr, draw.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, {}};
             if (draw.texture) {
                 const auto* handle =
                     dynamic_cast<const engine::render::SdlTextureHandle*>(draw.texture->handle());
                 raw.texture = handle ? handle->texture() : nullptr;
+                // The engine draws nothing for a texture without pixels; neither does this.
+                if (!raw.texture) continue;
             }
             const SDL_Color color{draw.color.r, draw.color.g, draw.color.b, draw.color.a};
             for (const engine::Vertex& v : draw.vertices) {
-                raw.vertices.push_back({{v.position.x * scale, (480 - v.position.y) * scale},
-                                        color,
-                                        {v.uv.x, v.uv.y}});
+                raw.vertices.push_back(
+                    {{v.position.x, 480 - v.position.y}, color, {v.uv.x, v.uv.y}});
             }
             m_draws.push_back(std::move(raw));
         }
@@ -125,13 +125,19 @@ bool openAlbum() {
     return bench::runningScreen() == "SlideShowScene";
 }
 
-void screenFrame(benchmark::State& state, const std::string& name, const Opener& open,
-                 bool throughEngine) {
+/// Frames of the engine and of the raw replay taken in turn, each timed on its own, so a load
+/// that comes and goes on the machine falls on both alike. The benchmark's time is the
+/// engine's frame; raw_ms and ratio (engine / raw) are counters.
+void screenFrame(benchmark::State& state, const std::string& name, const Opener& open) {
     GameSession session("screens");
     if (!session.ready(state)) return;
     engine::render::SdlRenderer* sdl = bench::sdlRendererOf(session.renderer().inner());
     if (!sdl) {
         state.SkipWithError("the window has no SDL renderer");
+        return;
+    }
+    if (sdl->surfaceSize().width != 800 || sdl->surfaceSize().height != 480) {
+        state.SkipWithError("the window is not 800 x 480, the design size");
         return;
     }
     if (!open()) {
@@ -146,21 +152,34 @@ void screenFrame(benchmark::State& state, const std::string& name, const Opener&
         state.SkipWithError("the frame draws offscreen; the raw replay would differ");
         return;
     }
-    const RawFrame raw(sdl->sdlRenderer(), session.renderer().draws(), sdl->surfaceSize());
+    const RawFrame raw(sdl->sdlRenderer(), session.renderer().draws());
+    sdl->present();
     finish();
     // To compare with the SFML peer's picture: CORVANA_BENCH_SNAPSHOTS=DIR saves the frame.
     if (const char* dir = std::getenv("CORVANA_BENCH_SNAPSHOTS")) {
         session.window().saveScreenshot(std::string(dir) + "/" + name + ".png");
     }
     state.SetLabel(finish.name());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration engineTime{};
+    Clock::duration rawTime{};
     for (auto _ : state) {
-        if (throughEngine) {
-            director.mainLoop(kFrame);
-        } else {
-            raw.draw();
-        }
+        const auto start = Clock::now();
+        director.mainLoop(kFrame);
+        sdl->present();  // here rather than lazily in the next frame, which is the raw one
         finish();
+        const auto middle = Clock::now();
+        raw.draw();
+        finish();
+        const auto end = Clock::now();
+        engineTime += middle - start;
+        rawTime += end - middle;
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
     }
+    const double frames = double(state.iterations());
+    state.counters["raw_ms"] = std::chrono::duration<double, std::milli>(rawTime).count() / frames;
+    state.counters["ratio"] =
+        rawTime.count() > 0 ? double(engineTime.count()) / double(rawTime.count()) : 0;
     state.counters["draws"] = double(raw.drawCount());
 }
 
@@ -206,17 +225,11 @@ int main(int argc, char** argv) {
         {"SlideShowScene", openAlbum},
     };
     for (const auto& [name, open] : screens) {
-        for (const bool throughEngine : {true, false}) {
-            const std::string label =
-                std::string("ScreenFrame/") + name + (throughEngine ? "/engine" : "/raw");
-            benchmark::RegisterBenchmark(
-                label.c_str(),
-                [name = name, open = open, throughEngine](benchmark::State& state) {
-                    screenFrame(state, name, open, throughEngine);
-                })
-                ->Unit(benchmark::kMicrosecond)
-                ->UseRealTime();
-        }
+        benchmark::RegisterBenchmark(
+            (std::string("ScreenFrame/") + name).c_str(),
+            [name = name, open = open](benchmark::State& state) { screenFrame(state, name, open); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime();
     }
     benchmark::RegisterBenchmark("BM_LaunchToFirstMainMenuFrame", BM_LaunchToFirstMainMenuFrame)
         ->Unit(benchmark::kMillisecond)
