@@ -72,7 +72,6 @@ class SfmlScene {
         for (const Item& item : m_items) target.draw(*item.drawable, item.transform);
     }
     std::size_t size() const { return m_items.size(); }
-    int unsupported() const { return m_unsupported; }
 
   private:
     struct Item {
@@ -189,6 +188,7 @@ void BM_PlayScreenFrame_Sfml(benchmark::State& state) {
         frame.copyToImage().saveToFile(std::string(dir) + "/GameSceneMaskNoSnow-sfml.png");
     }
     for (auto _ : state) {
+        // As an SFML game's loop does; the X server's events would otherwise pile up.
         sf::Event event;
         while (window.pollEvent(event)) {
         }
