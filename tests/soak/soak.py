@@ -55,7 +55,7 @@ class SoakGame(Game):
         raise Failure("no VmRSS for the game's process")
 
 
-def sanitizer_env(work):
+def sanitizer_env():
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", LANG="en_US.UTF-8", LP_NUM_THREADS="2",
                ASAN_OPTIONS="detect_leaks=1:abort_on_error=1",
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
@@ -123,7 +123,7 @@ def endless_run(binary, assets, work, photos, seed):
     started = time.monotonic()
     with open(log_path, "w", encoding="utf-8") as log:
         game = SoakGame(binary, ["--headless", "--assets", assets, "--data", data, "--lang", "en",
-                                 "--seed", str(seed)], sanitizer_env(work), log)
+                                 "--seed", str(seed)], sanitizer_env(), log)
         # A game that stops answering is killed, so its last answer fails the run.
         watchdog = threading.Timer(TIME_LIMIT, game.process.kill)
         watchdog.start()
@@ -175,7 +175,7 @@ def monkey_run(binary, assets, work, events, seed):
         try:
             code = subprocess.call([binary, "--headless", "--assets", assets, "--data",
                                     os.path.join(work, "monkey-data"), "--monkey", str(events),
-                                    "--seed", str(seed)], env=sanitizer_env(work), stderr=log,
+                                    "--seed", str(seed)], env=sanitizer_env(), stderr=log,
                                    timeout=TIME_LIMIT)
         except subprocess.TimeoutExpired:
             return ["monkey: no end after %d s" % TIME_LIMIT] + sanitizer_reports(log_path)
