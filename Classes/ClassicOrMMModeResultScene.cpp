@@ -96,6 +96,8 @@ void ClassicOrMMModeResultScene::addMenu() {
 }
 
 void ClassicOrMMModeResultScene::storeProgress(int mode) {
+    // One commit: a crash between the best score and the stars must not keep one of them.
+    engine::SettingsStore::Batch batch(engine::SettingsStore::instance());
     GameManager* manager = GameManager::sharedManager();
     const bool expert = mode == GameModeMM;
     setFlagOnce(Helper::keyWithPrefixWorldLevel(expert ? "played_mm" : "played_classic_w_l",

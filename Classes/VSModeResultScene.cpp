@@ -103,6 +103,8 @@ void VSModeResultScene::addScores() {
 }
 
 void VSModeResultScene::storeResult() {
+    // One commit: a crash between the scores and the flags must not keep one of them.
+    engine::SettingsStore::Batch batch(engine::SettingsStore::instance());
     Helper::setBestScoreForVSModeWithWorldLevelLScoreRScore(m_world, m_level, m_leftScore,
                                                             m_rightScore);
     engine::SettingsStore& store = engine::SettingsStore::instance();

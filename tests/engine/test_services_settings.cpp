@@ -143,6 +143,39 @@ TEST(SettingsStore, FlushedWritesSurviveSigkill) {
     EXPECT_TRUE(dir.entriesStartingWith("settings.sqlite.corrupt-").empty());
 }
 
+// A batch holds its flushes back: another connection sees none of its writes until the
+// outermost batch ends, then all of them; closing inside a batch still commits.
+TEST(SettingsStore, ABatchCommitsItsFlushesOnceAtItsEnd) {
+    TempDir dir;
+    const std::string path = dir / "settings.sqlite";
+    const std::string count = "SELECT count(*) FROM settings";
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    {
+        SettingsStore::Batch outer(store);
+        store.setInt("score_classic11", 148);
+        EXPECT_TRUE(store.flush());
+        {
+            SettingsStore::Batch inner(store);
+            store.setInt("star_classic11", 3);
+            EXPECT_TRUE(store.flush());
+        }
+        EXPECT_EQ(rawQuery(path, count), "0");
+    }
+    EXPECT_EQ(rawQuery(path, count), "2");
+    store.setInt("played_classic_w_l11", 1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(rawQuery(path, count), "3");
+
+    {
+        SettingsStore::Batch batch(store);
+        store.setInt("unlocked_classic12", 1);
+        store.flush();
+        store.close();
+    }
+    EXPECT_EQ(rawQuery(path, "SELECT value FROM settings WHERE key = 'unlocked_classic12'"), "1");
+}
+
 TEST(SettingsStore, AStoreLockedByAnotherProcessIsLeftAlone) {
     TempDir dir;
     const std::string path = dir / "settings.sqlite";

@@ -201,7 +201,8 @@ void SettingsStore::moveAside(const std::string& path) {
 
 void SettingsStore::close() {
     if (!m_db) return;
-    flush();
+    // Whatever a batch holds back: closing must not drop it.
+    commit();
     finalizeStatements();
     sqlite3_close(m_db);
     m_db = nullptr;
@@ -267,6 +268,15 @@ void SettingsStore::setBool(const std::string& key, bool value) {
 }
 
 bool SettingsStore::flush() {
+    if (m_batches > 0) {
+        m_flushDue = true;
+        return true;
+    }
+    return commit();
+}
+
+bool SettingsStore::commit() {
+    m_flushDue = false;
     EventLog::instance().write("flush", "");
     if (!m_db || !m_inTransaction) return m_db != nullptr || !m_openFailed;
     const bool committed = exec(m_db, "COMMIT");
@@ -274,6 +284,14 @@ bool SettingsStore::flush() {
     // A failed commit may leave the transaction open (busy) or rolled back (I/O error).
     m_inTransaction = sqlite3_get_autocommit(m_db) == 0;
     return committed;
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : m_store(store) {
+    ++m_store.m_batches;
+}
+
+SettingsStore::Batch::~Batch() {
+    if (--m_store.m_batches == 0 && m_store.m_flushDue) m_store.commit();
 }
 
 }  // namespace engine

@@ -27,8 +27,22 @@ class SettingsStore {
     bool hasKey(const std::string& key);
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
-    /// Commits pending writes durably; false on failure (and one log line).
+    /// Commits pending writes durably; false on failure (and one log line). Inside a batch it
+    /// only marks them due and answers true.
     bool flush();
+
+    /// Holds the store's flushes from its creation to its end, then commits once if any was
+    /// asked for: a screen's several writes survive a crash together or not at all.
+    class Batch {
+      public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        SettingsStore& m_store;
+    };
 
   private:
     bool openAt(const std::string& path);
@@ -36,12 +50,15 @@ class SettingsStore {
     bool ensureOpen();
     void moveAside(const std::string& path);
     bool beginIfNeeded();
+    bool commit();
     void finalizeStatements();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_select = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     bool m_inTransaction = false;
+    int m_batches = 0;          // open batches; flushes wait for the last to end
+    bool m_flushDue = false;    // a flush was asked for inside a batch
     bool m_openFailed = false;  // gave up: reads answer defaults, writes are dropped
     std::string m_path;
 };
