@@ -1,8 +1,8 @@
 """SIGKILL at random moments of headless play: classic levels, challenge runs and versus
 matches of package 1. After every kill the store must hold up: it opens, passes PRAGMA
 integrity_check, still holds every value that was committed before the kill (read by a
-second, read-only connection while the game ran), and no star, best score, unlock, played
-mark or one-time flag ever goes down.
+second, read-only connection while the game ran), no star, best score, unlock, played
+mark or one-time flag ever goes down, and no result screen's writes are kept in part.
 
 Several chains run side by side, each its own data folder played again and again. Some kills
 are aimed at the tap that opens a result screen, whose creation writes the progress; the rest
@@ -33,6 +33,37 @@ WEIGHTS = {"classic": 2, "expert": 1, "challenge": 1, "versus": 2}
 AIMED = 0.4  # share of runs killed at their result screen's writes
 # A small offscreen surface: the drawing is most of a frame's cost, and the store is the same.
 SURFACE = "160x96"
+
+
+def stars_for(score):
+    """The level result's rule: more than 40, 80 and 120 seconds left earn a star each."""
+    return sum(score > limit for limit in (40, 80, 120))
+
+
+def half_written(store):
+    """A result screen's writes land together or not at all: a level's best score comes with
+    its stars, its played flag and the next level open; a versus score with its pair."""
+    problems = []
+    for key, score in sorted(store.items()):
+        found = re.match(r"^score_(classic|mm|vs_left)(\d+)(\d)$", key)
+        if not found:
+            continue
+        mode, world, level = found.group(1), found.group(2), int(found.group(3))
+        played, unlocked, partner = {
+            "classic": ("played_classic_w_l", "unlocked_classic", "star_classic"),
+            "mm": ("played_mm", "unlocked_mm", "star_mm"),
+            "vs_left": ("played_vs", "unlocked_vs", "score_vs_right")}[mode]
+        wanted = {"%s%s%d" % (played, world, level): 1}
+        if level < 8:
+            wanted["%s%s%d" % (unlocked, world, level + 1)] = 1
+        if mode != "vs_left":
+            wanted["%s%s%d" % (partner, world, level)] = stars_for(score)
+        elif "%s%s%d" % (partner, world, level) not in store:
+            problems.append("%s = %d without its %s" % (key, score, partner))
+        for other, value in wanted.items():
+            if store.get(other, 0) != value:
+                problems.append("%s = %d, but %s = %d" % (key, score, other, store.get(other, 0)))
+    return problems
 
 
 def committed(path):
@@ -256,6 +287,7 @@ class Chain:
         self.completed = collections.Counter()  # road
         self.failures = []
         self.final = {}  # the store after the last run
+        self.halves = set()  # results found kept in part
 
     def fail(self, what):
         self.failures.append("%s run %d: %s" % (os.path.basename(self.dir),
@@ -300,6 +332,9 @@ class Chain:
             self.fail("integrity check: %s" % integrity)
             return
         run.check(after)
+        halves = set(half_written(after))
+        run.failures += sorted(halves - self.halves)  # each once, not again every run
+        self.halves |= halves
         for failure in run.failures:
             self.fail("%s: %s" % (road, failure))
         self.final = after
