@@ -56,13 +56,9 @@ class SoakGame(Game):
 
 
 def sanitizer_env():
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy", LANG="en_US.UTF-8", LP_NUM_THREADS="2",
-               ASAN_OPTIONS="detect_leaks=1:abort_on_error=1",
-               UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
-    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lsan.supp")
-    if os.path.isfile(suppressions):
-        env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % suppressions
-    return env
+    return dict(os.environ, SDL_AUDIODRIVER="dummy", LANG="en_US.UTF-8", LP_NUM_THREADS="2",
+                ASAN_OPTIONS="detect_leaks=1:abort_on_error=1",
+                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
 
 
 def sanitizer_reports(log_path):
