@@ -1,5 +1,5 @@
-"""SIGKILL at random moments of headless play: classic levels, challenge runs and versus
-matches of package 1. After every kill the store must hold up: it opens, passes PRAGMA
+"""SIGKILL at random moments of headless play: classic and expert levels, challenge runs and
+versus matches of package 1. After every kill the store must hold up: it opens, passes PRAGMA
 integrity_check, still holds every value that was committed before the kill (read by a
 second, read-only connection while the game ran), no star, best score, unlock, played
 mark or one-time flag ever goes down, and no result screen's writes are kept in part.
