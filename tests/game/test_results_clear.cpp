@@ -265,6 +265,55 @@ INSTANTIATE_TEST_SUITE_P(
                       ChallengeCase{"twelfthPastTheLimit", 12, 1, -10, 500, 520, 520, 1}),
     CaseName());
 
+struct PulseCase {
+    const char* name;
+    int photo;  // 0: classic
+    engine::Vec2 label;
+    float startsAt;  // seconds after creation; 0: never pulses
+};
+
+class ClearPulseTest : public ClearTest, public ::testing::WithParamInterface<PulseCase> {};
+
+TEST_P(ClearPulseTest, ABonusPulsesItsLabelToOneAndAHalfAndBack) {
+    const PulseCase c = GetParam();
+    GameManager* gm = setUpMode(c.photo ? GameModeChallenge : GameModeClassic);
+    gm->setnumImagePlayedInChallengeMode(c.photo);
+    gm->sethint(1);
+    gm->setduration(c.photo ? 565 : 50);
+    gm->setscoreForChallengeMode(100);
+    engine::Node* label = childAt(runClear(), c.label);
+    ASSERT_NE(label, nullptr);
+
+    int firstFrame = 0;
+    int pulsingFrames = 0;
+    float peak = 1;
+    for (int frame = 1; frame <= 120; ++frame) {
+        harness().frame();
+        EXPECT_EQ(label->scaleX(), label->scaleY());
+        if (label->scale() <= 1.001f) continue;
+        if (!firstFrame) firstFrame = frame;
+        ++pulsingFrames;
+        peak = std::max(peak, label->scale());
+    }
+    EXPECT_EQ(label->scale(), 1.0f);
+    if (c.startsAt == 0) {
+        EXPECT_EQ(pulsingFrames, 0);
+        return;
+    }
+    EXPECT_NEAR(firstFrame, c.startsAt * 60, 1);
+    EXPECT_NEAR(peak, 1.5f, 0.01f);
+    EXPECT_NEAR(pulsingFrames, 15, 1) << "0.15 s up and 0.1 s down";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, ClearPulseTest,
+    ::testing::Values(PulseCase{"classicHints", 0, {648, 290}, 0.3f},
+                      PulseCase{"challengeHints", 3, {648, 290}, 0.3f},
+                      // after the ten frames of the hint bonus
+                      PulseCase{"twelfthPhotoClock", 12, {648, 410}, 0.3f + 11.0f / 60},
+                      PulseCase{"earlierPhotoClock", 3, {648, 410}, 0}),
+    CaseName());
+
 TEST_F(ClearTest, EndlessLevelButtonOnlyClicks) {
     setUpMode(GameModeEndless);
     runClear();
