@@ -81,10 +81,15 @@ void GameApplication::didFinishLaunching() {
     manager->setlevel(Helper::getRandomIntBetweenBothInclusive(1, kLevels));
     manager->setimage(Helper::getRandomIntBetweenBothInclusive(1, kImages));
 
-    if (!Helper::returnFalseAtFirstTimeRunningAndTrueLaterOn()) {
-        store.setInt("theme_r", 233);
-        store.setInt("theme_g", 152);
-        store.setInt("theme_b", 166);
+    {
+        // The flag's flush waits for the colour: a kill between them would keep the flag, and
+        // no later launch would ever write the colour.
+        engine::SettingsStore::Batch batch(store);
+        if (!Helper::returnFalseAtFirstTimeRunningAndTrueLaterOn()) {
+            store.setInt("theme_r", 233);
+            store.setInt("theme_g", 152);
+            store.setInt("theme_b", 166);
+        }
     }
 
     for (const char* effect : kPreloadedEffects) audio.preloadEffect(effect);

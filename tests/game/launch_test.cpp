@@ -1,4 +1,6 @@
 // The launch, background and foreground sequences of the application object.
+#include <sqlite3.h>
+
 #include "GameApplication.h"
 #include "Helper.h"
 #include "game_fixture.h"
@@ -13,6 +15,23 @@ class LaunchTest : public GameTest {
     }
 
     engine::SettingsStore& store() { return engine::SettingsStore::instance(); }
+
+    /// What a second connection sees: all that a kill at this moment would leave.
+    std::map<std::string, int> committedStore() const {
+        std::map<std::string, int> values;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(storePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* select = nullptr;
+            sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &select, nullptr);
+            while (select && sqlite3_step(select) == SQLITE_ROW) {
+                values[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
+                    sqlite3_column_int(select, 1);
+            }
+            sqlite3_finalize(select);
+        }
+        sqlite3_close(db);
+        return values;
+    }
 };
 
 TEST_F(LaunchTest, FirstLaunchWritesTheThemeColourAndLaterLaunchesKeepThePlayers) {
@@ -23,6 +42,27 @@ TEST_F(LaunchTest, FirstLaunchWritesTheThemeColourAndLaterLaunchesKeepThePlayers
     reopenStore();
     application.didFinishLaunching();
     EXPECT_EQ(Helper::getCurrentThemeColor3B(), (engine::Color3B{10, 20, 30}));
+}
+
+// Once the first-launch flag is kept, no later launch writes the colour: the two land together.
+TEST_F(LaunchTest, AKillDuringTheFirstLaunchNeverKeepsTheFlagWithoutTheThemeColour) {
+    std::vector<std::map<std::string, int>> killPoints;
+    // The main menu's missing pictures log after the flag; each line stands for a kill there.
+    engine::setLogSink([&](const std::string&) {
+        if (store().hasKey("firsttimev1.0")) killPoints.push_back(committedStore());
+    });
+    theApplication().didFinishLaunching();
+    ASSERT_FALSE(killPoints.empty());
+    for (const auto& committed : killPoints) {
+        if (!committed.contains("firsttimev1.0")) continue;
+        const auto value = [&](const char* key) {
+            return committed.contains(key) ? committed.at(key) : 0;
+        };
+        EXPECT_EQ(value("theme_r"), 233);
+        EXPECT_EQ(value("theme_g"), 152);
+        EXPECT_EQ(value("theme_b"), 166);
+    }
+    EXPECT_TRUE(committedStore().contains("firsttimev1.0"));
 }
 
 TEST_F(LaunchTest, EveryLaunchRewritesTheLevelOneUnlockFlags) {
