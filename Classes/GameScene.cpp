@@ -170,12 +170,17 @@ bool GameScene::init() {
     addPhotos(world, level, image, gm->getmirrorFlip());
     addFrames();
     chooseDifferences();
+    // One reading of the package's data for the five spots, released once they are placed.
+    const engine::PlistDictionary data = engine::loadPlist(Spot::dataFileName(world));
+    m_packageData = &data;
+    m_packageDataWorld = world;
     for (int patch = 1; patch <= 5; ++patch) {
         const int status = m_status[patch - 1];
         Spot* spot = Spot::spotWithWorldLevelImageSpotStatus(world, level, image, patch, status);
         // A spot that is no difference may be gone by the end of this frame: keep none.
         m_spots[patch - 1] = status != 0 ? spot : nullptr;
     }
+    m_packageData = nullptr;
 
     if (gm->getwithMask()) {
         addChild(Mask::mask(), kMaskZ, kTagMask);
@@ -397,4 +402,8 @@ Spot* GameScene::spot(int patch) const {
 
 int GameScene::status(int patch) const {
     return patch >= 1 && patch <= 5 ? m_status[patch - 1] : 0;
+}
+
+const engine::PlistDictionary* GameScene::packageData(int world) const {
+    return world == m_packageDataWorld ? m_packageData : nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/nodes/layer.h"
+#include "engine/platform/plist.h"
 
 namespace engine {
 class Label;
@@ -74,6 +75,9 @@ class GameScene : public engine::Layer {
     Spot* spot(int patch) const;
     /// The status chosen for patch 1..5.
     int status(int patch) const;
+    /// While this screen makes its spots: the data file of `world` they share, read once;
+    /// nullptr otherwise.
+    const engine::PlistDictionary* packageData(int world) const;
     engine::MenuItemSprite* hintItem() const { return m_hintItem; }
     const char* className() const override { return "GameScene"; }
 
@@ -97,4 +101,6 @@ class GameScene : public engine::Layer {
     engine::MenuItemSprite* m_hintItem = nullptr;
     engine::MenuItemSprite* m_pauseItem = nullptr;
     engine::Sprite* m_clockIcon = nullptr;
+    const engine::PlistDictionary* m_packageData = nullptr;
+    int m_packageDataWorld = 0;
 };

@@ -115,14 +115,22 @@ std::string Spot::valueForKey(const std::string& key, const engine::PlistDiction
     return it == dict->end() ? std::string() : it->second;
 }
 
+std::string Spot::dataFileName(int world) {
+    return "w" + std::to_string(world) + ".plist";
+}
+
 void Spot::findRect() {
-    const engine::PlistDictionary dict =
-        engine::loadPlist("w" + std::to_string(m_world) + ".plist");
+    // The play screen reads the file once for the spots it makes; any other spot reads it.
+    const GameScene* scene = GameScene::sharedScene();
+    const engine::PlistDictionary* shared = scene ? scene->packageData(m_world) : nullptr;
+    const engine::PlistDictionary own =
+        shared ? engine::PlistDictionary() : engine::loadPlist(dataFileName(m_world));
+    const engine::PlistDictionary* dict = shared ? shared : &own;
     const std::string stem =
         std::to_string(m_level) + std::to_string(m_image) + std::to_string(m_patch);
     // atoi: leading blanks, a sign and the leading digits; 0 when there are none.
-    const float x = float(std::atoi(valueForKey(stem + "1", &dict).c_str()));
-    const float y = float(std::atoi(valueForKey(stem + "2", &dict).c_str()));
+    const float x = float(std::atoi(valueForKey(stem + "1", dict).c_str()));
+    const float y = float(std::atoi(valueForKey(stem + "2", dict).c_str()));
     const engine::Size size = contentSize();
     m_rect = engine::Rect(x, y, size.width, size.height);
     m_top = y == 0;

@@ -38,6 +38,8 @@ class Spot : public engine::Sprite, public engine::TouchDelegate {
     /// Reveals the difference: counts it as found and circles it on both photos.
     void show();
 
+    /// The package data file of `world`: "w<world>.plist".
+    static std::string dataFileName(int world);
     /// The value's text of `key`; empty when the dictionary is missing or lacks the key.
     static std::string valueForKey(const std::string& key, const engine::PlistDictionary* dict);
 

@@ -1,6 +1,7 @@
 // Difference spots: the choice of differences, placement from the data file, taps on either
 // photo and the circles of a found difference.
 #include <algorithm>
+#include <filesystem>
 
 #include "Helper.h"
 #include "Mark.h"
@@ -122,6 +123,20 @@ TEST_F(SpotTest, ReadsDataValuesAsTextAndSurvivesAMissingPatchPicture) {
         return line.find("w2l1i1s1.jpg") != std::string::npos;
     }));
     EXPECT_EQ(Spot::valueForKey("1111", nullptr), "");
+}
+
+TEST_F(SpotTest, AMissingDataFilePutsEveryPatchAtTheCornerWithOneLogLine) {
+    std::filesystem::remove(packagePath("w1.plist"));
+    startPhoto(GameModeVS);  // five differences, all made with the screen
+    for (int patch = 1; patch <= 5; ++patch) {
+        ASSERT_NE(screen()->spot(patch), nullptr);
+        EXPECT_EQ(screen()->spot(patch)->rect().origin, engine::Vec2(0, 0)) << patch;
+    }
+    EXPECT_EQ(std::count_if(m_logLines.begin(), m_logLines.end(),
+                            [](const std::string& line) {
+                                return line.find("w1.plist") != std::string::npos;
+                            }),
+              1);
 }
 
 struct TapCase {
