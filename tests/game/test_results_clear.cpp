@@ -134,6 +134,24 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"endless", GameModeEndless, "1-1-2", "???", "", "", ""}),
     CaseName());
 
+TEST_F(ClearTest, AMissingPhotoLeavesItsPlaceEmptyAndTheBonusStillCounts) {
+    GameManager* gm = setUpMode(GameModeClassic);
+    gm->setworld(2);  // the pack holds package 1 only
+    gm->setduration(50);
+    m_logLines.clear();
+    ClearScene* layer = runClear();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(m_logLines.empty());
+    EXPECT_EQ(textOf(childAt(layer, {50, 480})), "2-1-1");
+    EXPECT_EQ(childAt(layer, {220, 250}), nullptr);
+    for (engine::Node* child : layer->children())
+        EXPECT_EQ(dynamic_cast<engine::LayerColor*>(child), nullptr) << "no border without a photo";
+
+    harness().advance(1);
+    EXPECT_EQ(gm->getduration(), 30);
+    EXPECT_EQ(buttons(), kAllEnabled);
+}
+
 struct RefundCase {
     const char* name;
     GameModes mode;
