@@ -1,6 +1,7 @@
 // Pause and game over: reaching them, their buttons and back key, and what they leave on
 // the scene stack.
 #include "LoseScene.h"
+#include "Mask.h"
 #include "PauseScene.h"
 #include "engine/engine.h"
 #include "play_fixture.h"
@@ -53,6 +54,21 @@ TEST_F(PauseTest, ResumedHintButtonStaysDisabledWhenNoHintIsLeft) {
     harness().tap({550, 250});
     ASSERT_NE(scene->hintItem(), nullptr);
     EXPECT_FALSE(scene->hintItem()->isEnabled());
+}
+
+TEST_F(PauseTest, TheMaskLetsGoOfTouchesWhilePausedAndTakesThemAgainAfterResuming) {
+    startPhoto(GameModeMM, false, true);
+    auto* mask = dynamic_cast<Mask*>(screen()->getChildByTag(GameScene::kTagMask));
+    ASSERT_NE(mask, nullptr);
+    const engine::TouchDispatcher& touches = engine::Director::instance().touchDispatcher();
+    pause();
+    EXPECT_FALSE(touches.hasDelegate(mask));
+    harness().tap({550, 250});  // resume
+    ASSERT_EQ(runningClass(), "GameScene");
+    EXPECT_TRUE(touches.hasDelegate(mask));
+    harness().tap({600, 200});
+    EXPECT_EQ(mask->position(), engine::Vec2(550, 270));
+    EXPECT_EQ(manager()->getduration(), 0);
 }
 
 TEST_F(PauseTest, BackKeyPausesAndResumes) {
