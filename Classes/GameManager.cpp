@@ -301,9 +301,13 @@ void GameManager::
 }
 
 void GameManager::imageClear() {
-    scheduler().unschedule(this, kImageClearKey);
+    unscheduleImageClear();
     m_gaming = false;
     Helper::replaceLoadingWithTargetScene(TargetSceneClear);
+}
+
+void GameManager::unscheduleImageClear() {
+    scheduler().unschedule(this, kImageClearKey);
 }
 
 void GameManager::startToCheckMusicEverySec() {

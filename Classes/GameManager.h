@@ -107,6 +107,8 @@ class GameManager : public engine::Layer {
         bool fromLeft, bool correct);
     /// Runs once, 1.5 s after the last difference of a photo: on to the interstitial.
     void imageClear();
+    /// Drops a pending imageClear; navigation calls it, as leaving abandons the photo.
+    void unscheduleImageClear();
 
     /// Schedules checkMusicPlaying every second for the life of the process.
     void startToCheckMusicEverySec();

@@ -260,6 +260,43 @@ TEST_F(GameManagerTest,
     EXPECT_FALSE(manager->getgaming());
 }
 
+// Leaving from the pause screen within the 1.5 s abandons the photo: its interstitial must
+// not come up later over wherever the player went.
+TEST_F(GameManagerTest, LeavingThePhotoBeforeItsInterstitialDropsTheInterstitial) {
+    struct Case {
+        const char* name;
+        GameModes mode;
+        void (PauseScene::*button)();
+        const char* screen;
+    };
+    const Case cases[] = {
+        {"home", GameModeClassic, &PauseScene::call_quitItem, "MainScene"},
+        {"level", GameModeMM, &PauseScene::call_levelItem, "LevelSelectionScene"},
+        {"level", GameModeChallenge, &PauseScene::call_levelItem, "WorldSelectionScene"},
+        {"restart", GameModeVS, &PauseScene::call_restartItem, "GameScene"},
+        // Endless has no level screen: the button stays, so the interstitial still comes.
+        {"level", GameModeEndless, &PauseScene::call_levelItem, "ClearScene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in mode " + std::to_string(c.mode));
+        GameManager* manager = managerFor(c.mode);
+        playScreenOnStage();
+        for (int found = 0; found < manager->getnumDiffs(); ++found) manager->addFound();
+        manager->pauseGame();
+        harness().advance(0.5f);
+        auto* pause = dynamic_cast<PauseScene*>(harness().runningScene()->children().front());
+        ASSERT_NE(pause, nullptr);
+        (pause->*c.button)();
+        std::set<std::string> shown;
+        for (int frame = 0; frame < 180; ++frame) {
+            harness().frame();
+            shown.insert(runningClass());
+        }
+        EXPECT_EQ(runningClass(), c.screen);
+        EXPECT_EQ(shown.count("ClearScene"), std::string(c.screen) == "ClearScene" ? 1u : 0u);
+    }
+}
+
 TEST_F(GameManagerTest, TheClockPulsesAtExactlyTenSecondsLeft) {
     GameManager* manager = managerFor(GameModeClassic);
     GameScene* screen = playScreenOnStage();
