@@ -174,9 +174,12 @@ TEST_P(VersusWinnerTest, MarksTheHigherScoreAndCelebratesEveryMatch) {
     const WinnerCase c = GetParam();
     VSModeResultScene* layer = runResult(c.left, c.right);
     EXPECT_EQ(effectCount("best.mp3"), 1);
-    EXPECT_NE(harness().findByClass("ParticleSystem", layer), nullptr);
+    engine::Node* particles = harness().findByClass("ParticleSystem", layer);
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles->zOrder(), 1000);
 
     harness().advance(kFlyIn);
+    EXPECT_EQ(harness().findByClass("ParticleSystem", layer), nullptr) << "gone once finished";
     engine::Label* score = labelWithText(layer, c.text);
     ASSERT_NE(score, nullptr) << c.text;
     EXPECT_EQ(score->position(), engine::Vec2(400, 343));
