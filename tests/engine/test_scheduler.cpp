@@ -181,4 +181,19 @@ TEST(NodeTimers, DirectorPauseStopsTimers) {
     EXPECT_EQ(ticks, 1);
 }
 
+TEST(NodeTimers, TheFirstFrameAfterResumeDoesNotCatchUpTheTimeAway) {
+    Harness harness;
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    int seconds = 0;
+    scene->schedule(
+        "clock", [&](float) { ++seconds; }, 1.0f);
+    Director::instance().pause();
+    Director::instance().resume();
+    Director::instance().mainLoop(90.0f);  // a phone host's first frame back
+    EXPECT_EQ(seconds, 0);
+    harness.advance(1.05f);
+    EXPECT_EQ(seconds, 1);
+}
+
 }  // namespace

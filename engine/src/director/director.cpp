@@ -1,6 +1,7 @@
 #include "engine/director/director.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/actions/action.h"
 #include "engine/base/log.h"
@@ -141,6 +142,8 @@ void Director::pause() {
     m_paused = true;
 }
 void Director::resume() {
+    // The host's first frame after a pause may span the whole time away.
+    if (m_paused) m_skipNextDelta = true;
     m_paused = false;
 }
 void Director::end() {
@@ -187,8 +190,9 @@ void Director::mainLoop(float dt) {
     for (; m_backKeys > 0; --m_backKeys) dispatchBackKey();
 
     if (!m_paused) {
-        m_scheduler.update(dt);
-        m_actionManager.update(dt);
+        const float step = std::exchange(m_skipNextDelta, false) ? 0.0f : dt;
+        m_scheduler.update(step);
+        m_actionManager.update(step);
     }
     applyPendingChange();
     drawFrame();
@@ -317,6 +321,7 @@ void Director::reset() {
     m_actionManager.removeAll();
     AutoreleasePool::instance().drain();
     m_paused = false;
+    m_skipNextDelta = false;
     m_ended = false;
     m_displayStats = false;
     m_animationInterval = 1.0 / 60;

@@ -56,6 +56,7 @@ class Director {
     void dropCoveredScenes() { m_dropCovered = true; }
 
     void pause();
+    /// The next frame's timers and actions advance by nothing, whatever time it reports.
     void resume();
     bool isPaused() const { return m_paused; }
     /// Ends the application: the host stops calling mainLoop.
@@ -116,6 +117,7 @@ class Director {
     bool m_dropCovered = false;
     RefPtr<Scene> m_pending;
     bool m_paused = false;
+    bool m_skipNextDelta = false;  // the first frame after resume advances nothing
     bool m_ended = false;
     bool m_displayStats = false;
     bool m_drawingEnabled = true;
