@@ -71,6 +71,9 @@ Session::Session(std::unique_ptr<engine::Window> window) : m_window(std::move(wi
 void Session::end() {
     engine::SettingsStore::instance().close();
     engine::EventLog::instance().close();
+    // Its mixing thread would still run while the process exits, and the leak sanitizer's
+    // thread-stopping tracer has crashed on such a thread at exit.
+    engine::Audio::instance().shutdown();
 }
 
 void Session::frame() {

@@ -38,8 +38,8 @@ class Session {
     /// Until the game ends (window closed, the quit question answered "yes").
     void runUntilEnded();
     bool hasEnded() const;
-    /// Makes the progress durable and closes the events log. Nothing else is torn down: as on
-    /// a phone, the game and its surface go with the process.
+    /// Makes the progress durable, closes the events log and the audio device. Nothing else
+    /// is torn down: as on a phone, the game and its surface go with the process.
     void end();
 
     /// A finger at a design point; it reaches the game at the next frame.
