@@ -56,7 +56,7 @@ class SoakGame(Game):
 
 
 def sanitizer_env():
-    return dict(os.environ, SDL_AUDIODRIVER="dummy", LANG="en_US.UTF-8", LP_NUM_THREADS="2",
+    return dict(os.environ, SDL_AUDIODRIVER="dummy", LANG="en_US.UTF-8", LP_NUM_THREADS="0",
                 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0",
                 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
 
