@@ -79,9 +79,12 @@ int main(int argc, char** argv) {
         std::cout << "corvana " << CORVANA_VERSION << std::endl;
         return 0;
     }
+    bool assetsGiven = !options.assetsDir.empty();
     if (std::string error = checkDirectories(options, executableDir(argv[0])); !error.empty()) {
         std::cerr << "corvana: " << error << std::endl;
         return kUsageError;
     }
+    // Which of the default places was taken: an installed copy may not be the one expected.
+    if (!assetsGiven) engine::log("content: %s", options.assetsDir.c_str());
     return run(options);
 }

@@ -97,14 +97,21 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     return parsed;
 }
 
+std::string defaultAssetsDir(const std::string& executableDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Relative to the executable, an install under any prefix and an unpacked package work.
+    for (const char* relative : {"assets", kInstalledAssetsDir}) {
+        fs::path candidate = (fs::path(executableDir) / relative).lexically_normal();
+        if (fs::is_directory(candidate, ec)) return candidate.string();
+    }
+    return settings::kAssetsDir;
+}
+
 std::string checkDirectories(Options& options, const std::string& executableDir) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (options.assetsDir.empty()) {
-        // Beside the executable in an installed tree; else the pack this build generated.
-        fs::path beside = fs::path(executableDir) / "assets";
-        options.assetsDir = fs::is_directory(beside, ec) ? beside.string() : settings::kAssetsDir;
-    }
+    if (options.assetsDir.empty()) options.assetsDir = defaultAssetsDir(executableDir);
     if (!fs::is_directory(options.assetsDir, ec)) {
         return "--assets: no content folder at '" + options.assetsDir + "'";
     }
@@ -129,7 +136,10 @@ std::string usageText() {
            "               [--seed N] [--script FILE|-] [--events FILE] [--monkey N] [--demo]\n"
            "               [--help] [--version]\n"
            "\n"
-           "  --assets DIR     the content pack (default: assets/ beside the executable)\n"
+           "  --assets DIR     the content pack (default: assets/ beside the executable, else\n"
+           "                   " +
+           std::string(kInstalledAssetsDir) +
+           " from it, where an install puts it)\n"
            "  --data DIR       the writable folder: settings, photo cache, screenshots\n"
            "  --lang CODE      the device language (zh..., en..., anything else)\n"
            "  --size WxH       the surface in pixels (default 800x480)\n"
@@ -138,7 +148,9 @@ std::string usageText() {
            "  --script FILE|-  automation commands from a file or standard input\n"
            "  --events FILE    write the events log (one JSON object a line)\n"
            "  --monkey N       N random device events; exit 0 if the game survives\n"
-           "  --demo           the game plays a classic level by itself\n";
+           "  --demo           the game plays a classic level by itself\n"
+           "  --help, -h       this text\n"
+           "  --version        the version\n";
 }
 
 }  // namespace corvana::host

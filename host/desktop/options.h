@@ -11,7 +11,7 @@ namespace corvana::host {
 inline constexpr int kUsageError = 2;
 
 struct Options {
-    std::string assetsDir;  // empty: assets/ beside the executable
+    std::string assetsDir;  // empty: defaultAssetsDir
     std::string dataDir;    // empty: the per-user folder
     std::string language;   // empty: the system's preferred locale
     int width = 800;        // surface pixels
@@ -33,6 +33,13 @@ struct ParsedOptions {
 
 /// `arguments` without the program name.
 ParsedOptions parseOptions(const std::vector<std::string>& arguments);
+
+/// The installed content pack's folder relative to the executable's (set by the build).
+inline constexpr const char* kInstalledAssetsDir = CORVANA_INSTALLED_ASSETS;
+
+/// The first folder that exists of: assets/ beside the executable, the installed content pack,
+/// the pack this build generated (the last one whether it exists or not).
+std::string defaultAssetsDir(const std::string& executableDir);
 
 /// Resolves the default assets folder and checks both folders: the assets folder must exist,
 /// the data folder is created when missing and must take a file. Answers the error, if any.

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "corvana/settings.h"
+
 namespace corvana::host {
 namespace {
 
@@ -105,6 +107,29 @@ TEST_F(Directories, AssetsBesideTheExecutableAreTheDefault) {
     Options o;
     EXPECT_EQ(checkDirectories(o, m_root.string()), "");
     EXPECT_EQ(std::filesystem::path(o.assetsDir), m_root / "assets");
+}
+
+// An installed tree: the executable in prefix/bin-ish, its pack where kInstalledAssetsDir says.
+TEST_F(Directories, TheDefaultPackIsBesideElseInstalledElseTheBuildTrees) {
+    namespace fs = std::filesystem;
+    fs::path executableDir = m_root / "prefix" / "games";
+    fs::path installed = (executableDir / kInstalledAssetsDir).lexically_normal();
+    fs::create_directories(executableDir);
+    EXPECT_EQ(defaultAssetsDir(executableDir.string()), settings::kAssetsDir);
+
+    fs::create_directories(installed);
+    EXPECT_EQ(fs::path(defaultAssetsDir(executableDir.string())), installed);
+    // A relative executable folder (argv[0] without /proc) still finds it.
+    fs::path relative = fs::relative(executableDir);
+    EXPECT_TRUE(fs::equivalent(defaultAssetsDir(relative.string()), installed));
+
+    fs::create_directories(executableDir / "assets");
+    EXPECT_EQ(fs::path(defaultAssetsDir(executableDir.string())), executableDir / "assets");
+
+    Options o;
+    o.assetsDir = (m_root / "assets").string();  // --assets wins over both
+    EXPECT_EQ(checkDirectories(o, executableDir.string()), "");
+    EXPECT_EQ(fs::path(o.assetsDir), m_root / "assets");
 }
 
 TEST_F(Directories, AMissingAssetsFolderIsRefused) {
