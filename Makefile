@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: all deps release asan debug test play bench clean
+.PHONY: all deps release asan debug test play bench clean install uninstall package
 
 all: release
 
@@ -34,6 +34,24 @@ bench: release
 
 clean:
 	rm -rf build build-debug build-asan
+
+# The release build under PREFIX (DESTDIR=DIR stages it there). CMake's manifest leaves
+# DESTDIR out and CPack's installs rewrite it, so uninstall keeps its own list of the files.
+PREFIX ?= /usr/local
+install: release
+	@cmake --install build --prefix "$(PREFIX)"
+	@sed 's|^|$(DESTDIR)|' build/install_manifest.txt > build/installed-files.txt
+
+uninstall:
+	@test -f build/installed-files.txt || { echo "uninstall: nothing installed by make install"; exit 1; }
+	@xargs -r -d '\n' rm -f -- < build/installed-files.txt
+	@sed -n 's|/[^/]*$$||p' build/installed-files.txt | sort -u | grep '/corvana$$' | \
+		xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	@rm build/installed-files.txt
+
+# A Debian package of the release build: build/corvana_VERSION_ARCH.deb.
+package: release
+	@cmake --build --preset release --target package
 
 # Long: 1,000 endless photos and 100,000 monkey events under the sanitizers; not part of `test`.
 .PHONY: soak
