@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The Debian package, checked by the tools that check packages.
 
-package.py build CPACK_CONFIG WORK   CPack makes the .deb in WORK; it is unpacked into WORK/root
+package.py build CPACK CONFIG WORK   CPack makes the .deb in WORK; it is unpacked into WORK/root
 package.py CHECK WORK                one check of the unpacked package (see CHECKS below)
 
 Every check prints what it saw and exits non-zero on the first fault.
@@ -37,9 +37,9 @@ def the_deb(work):
     return only(work.glob("cpack/*.deb"), ".deb")
 
 
-def build(cpack_config, work):
+def build(cpack, config, work):
     shutil.rmtree(work, ignore_errors=True)
-    made = run(["cpack", "--config", cpack_config, "-B", work / "cpack"])
+    made = run([cpack, "--config", config, "-B", work / "cpack"])
     print(made.stdout + made.stderr)
     if made.returncode != 0:
         fail("cpack failed")
@@ -186,8 +186,8 @@ CHECKS = {"control": check_control, "lintian": check_lintian, "desktop": check_d
 
 
 def main(arguments):
-    if len(arguments) >= 3 and arguments[0] == "build":
-        build(Path(arguments[1]), Path(arguments[2]))
+    if len(arguments) == 4 and arguments[0] == "build":
+        build(*arguments[1:3], Path(arguments[3]))
     elif len(arguments) >= 2 and arguments[0] in CHECKS:
         CHECKS[arguments[0]](Path(arguments[1]), *arguments[2:])
     else:
