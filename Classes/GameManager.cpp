@@ -256,6 +256,9 @@ void GameManager::count() {
 }
 
 void GameManager::scheduleCount() {
+    // A completed photo keeps its time: resuming from the pause screen before its
+    // interstitial must not tick the clock again (nor end a challenge run on time).
+    if (scheduler().isScheduled(this, kImageClearKey)) return;
     scheduler().schedule(
         this, kCountKey, [this](float) { count(); }, 1.0f, false);
 }

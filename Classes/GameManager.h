@@ -98,6 +98,7 @@ class GameManager : public engine::Layer {
 
     /// The one-second clock tick (director's scheduler, target this manager).
     void count();
+    /// Starts the clock, unless the photo is complete and its interstitial is on the way.
     void scheduleCount();
     void unscheduleCount();
     /// One more difference of the current photo found.

@@ -1,5 +1,9 @@
 // Pause and game over: reaching them, their buttons and back key, and what they leave on
 // the scene stack.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "LoseScene.h"
 #include "Mask.h"
 #include "PauseScene.h"
@@ -201,6 +205,46 @@ TEST_F(PauseTest, ResumeInTheFrameTheInterstitialWinsStillDropsThePlayScreen) {
         EXPECT_EQ(depth(), 1u) << "resume after " << frames << " frames";
     }
 }
+
+struct CompletedPhotoCase {
+    const char* name;
+    GameModes mode;
+    int duration;  // when the photo starts
+};
+
+class PauseCompletedPhotoTest : public PauseTest,
+                                public ::testing::WithParamInterface<CompletedPhotoCase> {};
+
+TEST_P(PauseCompletedPhotoTest, ResumingBeforeTheInterstitialLeavesTheClockStopped) {
+    const CompletedPhotoCase c = GetParam();
+    setUpPhoto(c.mode)->setduration(c.duration);
+    runPhoto();
+    tapAllDifferences();
+    const int duration = manager()->getduration();
+    harness().backKey();
+    ASSERT_EQ(runningClass(), "PauseScene");
+    harness().frames(6);
+    harness().backKey();
+    ASSERT_EQ(runningClass(), "GameScene");
+
+    // The interstitial may give time back; until it comes, the clock must not move.
+    std::vector<std::string> screens{runningClass()};
+    int durationOnPlayScreen = duration;
+    for (int frame = 0; frame < 150; ++frame) {
+        harness().frame();
+        if (runningClass() == "GameScene") durationOnPlayScreen = manager()->getduration();
+        if (runningClass() != screens.back()) screens.push_back(runningClass());
+    }
+    EXPECT_EQ(durationOnPlayScreen, duration);
+    EXPECT_EQ(screens.back(), "ClearScene");
+    EXPECT_EQ(std::count(screens.begin(), screens.end(), "LoseScene"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PauseCompletedPhotoTest,
+                         ::testing::Values(CompletedPhotoCase{"Classic", GameModeClassic, 100},
+                                           CompletedPhotoCase{"ChallengeWithTheLastSecondLeft",
+                                                              GameModeChallenge, 599}),
+                         CaseName());
 
 class LoseTest : public PauseTest {};
 
