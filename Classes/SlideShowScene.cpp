@@ -47,10 +47,12 @@ bool SlideShowScene::init() {
     addChild(BGLayer::layerByDefault(), -1000);
 
     manager()->setslideShowImageDuration(kStartSeconds);
+    // Before the photo layer: it prepares its first next photo in the order set here.
+    manager()->setslideShowIsPlaying(true);
+    manager()->setslideShowRandomPlaying(false);
     m_imageSlideShow = ImageSlideShow::create();
     addChild(m_imageSlideShow, 0);
     m_imageSlideShow->scheduleNextSlide();
-    manager()->setslideShowIsPlaying(true);
 
     m_prItem = engine::MenuItemToggle::create([this](engine::MenuItem*) { call_prItem(); },
                                               {picture("cpause.png"), picture("cplay.png")});
@@ -92,8 +94,6 @@ bool SlideShowScene::init() {
         addChild(line, kTopZ);
     }
 
-    manager()->setslideShowIsPlaying(true);
-    manager()->setslideShowRandomPlaying(false);
     return true;
 }
 

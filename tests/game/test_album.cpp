@@ -349,6 +349,20 @@ TEST_F(AlbumTest, AReturnResetsSecondsPlayingAndOrderAndShowsTheMessageAgain) {
     EXPECT_EQ(alerts(m_screen).size(), 1u);
 }
 
+TEST_F(AlbumTest, AReturnAfterRandomOrderPreparesItsFirstNextPhotoInSequence) {
+    openAndDismiss({4, 4, 1});
+    tapNode(m_screen->randomItem());
+    harness().backKey();
+    harness().advance(1.0f);
+
+    open({4, 4, 2});
+    EXPECT_EQ(shownCaption(), "4-4-2");
+    expectSamePhoto(managerPhoto(), {4, 4, 3});  // prepared as next
+    tapAlertButton(m_screen);
+    harness().advance(1.5f);  // past the first timed advance, 3 s after arrival
+    EXPECT_EQ(shownCaption(), "4-4-3");
+}
+
 TEST_F(AlbumTest, AMissingPhotoLeavesAnEmptyPictureThatStillSteps) {
     openAndDismiss({7, 2, 1});  // no photos in the pack at all
     engine::Sprite* current = show()->currentPhoto();
