@@ -141,6 +141,7 @@ void GameManager::setUp() {
 
 void GameManager::setUpStuffThatAreForEveryImageInsteadOfLevels() {
     m_found = 0;
+    m_lostPhoto = PhotoRecord();
     switch (gameMode_) {
         case GameModeClassic:
             m_mirrorFlip = false;
@@ -358,5 +359,7 @@ void GameManager::quitGameToLevel() {
 
 void GameManager::endGame() {
     m_gaming = false;
+    // The game-over screen replaces the play screen: keep what it needs to show first.
+    m_lostPhoto = PhotoRecord::ofPlayScreen(m_world, m_level, m_image, GameScene::sharedScene());
     Helper::replaceRootToSubWithTargetScene(true, TargetSceneLose);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GameModes.h"
+#include "PhotoRecord.h"
 #include "engine/base/color.h"
 #include "engine/nodes/layer.h"
 
@@ -128,6 +129,8 @@ class GameManager : public engine::Layer {
     void quitGameToLevel();
     /// Time is up: the game-over screen.
     void endGame();
+    /// The photo that was being played when time ran out; empty once another photo starts.
+    const PhotoRecord& lostPhoto() const { return m_lostPhoto; }
 
   private:
     static GameManager* instanceOfGameManager_;
@@ -167,4 +170,5 @@ class GameManager : public engine::Layer {
     int m_secondImage = 0;
     int m_thirdImage = 0;
     int m_musicTrack = 0;
+    PhotoRecord m_lostPhoto;
 };

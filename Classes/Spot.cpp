@@ -165,6 +165,18 @@ bool Spot::onTouchBegan(engine::Touch* touch) {
     return true;
 }
 
+engine::Vec2 Spot::markCentre() const {
+    const float width = m_rect.size.width;
+    const float height = m_rect.size.height;
+    engine::Vec2 centre = m_rect.origin + engine::Vec2(width / 2, height / 2);
+    // Towards the photo edges the patch touches, a quarter of its size.
+    if (m_top) centre.y -= height / 4;
+    if (m_bottom) centre.y += height / 4;
+    if (m_left) centre.x -= width / 4;
+    if (m_right) centre.x += width / 4;
+    return centre;
+}
+
 void Spot::show() {
     m_shown = true;
     GameManager* manager = GameManager::sharedManager();
@@ -187,36 +199,11 @@ void Spot::show() {
         }
     }
 
-    const bool mirrored = manager->getmirrorFlip();
-    const float top = kPhotoSize - m_rect.origin.y + kLeftPhoto.y;
-    const engine::Vec2 toCentre(width / 2, -height / 2);
-    engine::Vec2 firstAt = engine::Vec2(m_rect.origin.x + kLeftPhoto.x, top) + toCentre;
-    engine::Vec2 secondAt =
-        engine::Vec2(mirrored ? kRightPhoto.x + kPhotoSize - width - m_rect.origin.x
-                              : m_rect.origin.x + kRightPhoto.x,
-                     top) +
-        toCentre;
-
-    // Towards the photo edges the patch touches, a quarter of its size.
-    const float mirrorSign = mirrored ? -1.0f : 1.0f;
-    if (m_top) {
-        firstAt += engine::Vec2(0, height / 4);
-        secondAt += engine::Vec2(0, height / 4);
-    }
-    if (m_bottom) {
-        firstAt += engine::Vec2(0, -height / 4);
-        secondAt += engine::Vec2(0, -height / 4);
-    }
-    if (m_left) {
-        firstAt += engine::Vec2(-width / 4, 0);
-        secondAt += engine::Vec2(-width / 4 * mirrorSign, 0);
-    }
-    if (m_right) {
-        firstAt += engine::Vec2(width / 4, 0);
-        secondAt += engine::Vec2(width / 4 * mirrorSign, 0);
-    }
-    first->setPosition(firstAt);
-    second->setPosition(secondAt);
+    const engine::Vec2 centre = markCentre();
+    const float y = kLeftPhoto.y + kPhotoSize - centre.y;
+    first->setPosition(kLeftPhoto.x + centre.x, y);
+    second->setPosition(
+        kRightPhoto.x + (manager->getmirrorFlip() ? kPhotoSize - centre.x : centre.x), y);
 
     if (engine::Node* screen = parent()) {
         screen->addChild(first, kLeftMarkZ, m_markTag);

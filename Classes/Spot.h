@@ -49,6 +49,9 @@ class Spot : public engine::Sprite, public engine::TouchDelegate {
     bool touchesRight() const { return m_right; }
     bool touchesBottom() const { return m_bottom; }
     int patch() const { return m_patch; }
+    /// Where the circles go, in photo pixels of the unmirrored photo: the patch's centre,
+    /// moved a quarter of its size towards each photo edge it touches.
+    engine::Vec2 markCentre() const;
     /// The circles made by show(), on the left and the right photo; nullptr before.
     Mark* leftMark() const { return m_leftMark; }
     Mark* rightMark() const { return m_rightMark; }
