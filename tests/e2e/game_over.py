@@ -1,0 +1,94 @@
+"""Headless: a classic photo of package 1 with one difference found and the clock run out by
+wrong taps; the game-over screen's dump shows the photo and one circle per difference, green
+where found and red where missed, each on its patch.
+
+usage: game_over.py CORVANA ASSETS CLASSES WORKDIR"""
+import os
+import re
+import shutil
+import sys
+
+from corvana_client import (CLASSIC_ROAD, Failure, Game, alert_buttons, centre,
+                            differences_to_find, level_one_tile, require, walk)
+
+GREEN = [0, 255, 0]
+RED = [255, 0, 0]
+
+
+def inside(point, box):
+    x, y, w, h = box
+    return x <= point[0] <= x + w and y <= point[1] <= y + h
+
+
+def miss_point(screen):
+    """A point of the left photo (20..390 x 50..420) on no patch of the play screen."""
+    patches = [c["world"] for c in screen["children"] if 691 <= c["tag"] <= 700]
+    for y in range(60, 420, 20):
+        for x in range(30, 390, 20):
+            if not any(inside((x, y), box) for box in patches):
+                return (x, y)
+    raise Failure("every point of the left photo lies on a patch")
+
+
+def main():
+    binary, assets, classes, work = sys.argv[1:5]
+    require(classes, assets, CLASSIC_ROAD + ["LoseScene"])
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    game = Game(binary, ["--headless", "--assets", assets, "--data", os.path.join(work, "data"),
+                         "--lang", "en", "--seed", "7"])
+    try:
+        game.wait_for("MainScene")
+        game.tap((490, 380))  # "play"
+        game.wait_for("GameSelectionScene")
+        game.tap((490, 380))  # "classic"
+        game.wait_for("WorldSelectionScene")
+        for button in alert_buttons(game.main_layer()):  # the first visit's message
+            game.tap(centre(button))
+            game.send("wait 0.5")
+        game.tap((400, 240))
+        game.wait_for("LevelSelectionScene")
+        game.tap(centre(level_one_tile(game.main_layer())))
+        game.wait_for("GameScene")
+        game.tap(differences_to_find(game.main_layer())[0])
+        game.send("wait 0.5")
+        miss = miss_point(game.main_layer())
+        for _ in range(12):  # 20 s each
+            if game.scene() != "GameScene":
+                break
+            game.tap(miss)
+            game.send("wait 0.1")
+        game.wait_for("LoseScene")
+        game.send("screenshot " + os.path.join(work, "game_over.png"))
+
+        nodes = list(walk(game.main_layer()))
+        photos = [n for n in nodes if re.search(r"w1l1i[1-3]\.jpg$", n.get("image", ""))]
+        patches = [n for n in nodes if re.search(r"w1l1i[1-3]s[1-5]\.jpg$", n.get("image", ""))]
+        circles = [n for n in nodes if n.get("image") == "circle.png"]
+        print("photo:", [p["world"] for p in photos])
+        print("circles:", [(c["color"], c["world"]) for c in circles])
+        checks = [
+            (len(photos) == 1, "the game-over screen shows the photo"),
+            (len(patches) == 3, "with the three differences' patches"),
+            ([c["color"] for c in circles].count(GREEN) == 1, "one green circle, the found one"),
+            ([c["color"] for c in circles].count(RED) == 2, "two red circles, the missed ones"),
+            (all(any(inside(centre(c), p["world"]) for p in patches) for c in circles),
+             "each circle on a patch"),
+            (all(inside(centre(c), photos[0]["world"]) for c in circles) if photos else False,
+             "each circle on the photo"),
+        ]
+        failed = [what for ok, what in checks if not ok]
+        for what in failed:
+            print("FAILED: " + what)
+        code = game.close()
+        if code != 0:
+            failed.append("corvana exited with %d" % code)
+        return 1 if failed else 0
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        game.process.kill()
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
