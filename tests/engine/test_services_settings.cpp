@@ -1,7 +1,12 @@
 // The settings store: values survive reopening and a killed writer, odd keys are stored
-// literally, and an unusable file is moved aside for a fresh store.
+// literally, a store that cannot be written is read in place, and an unusable file is moved
+// aside for a fresh store.
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +35,56 @@ std::string rawQuery(const std::string& path, const std::string& sql) {
     }
     sqlite3_close(db);
     return result;
+}
+
+// Root overrides permission bits; these tests need them to refuse writes as they do for a
+// player. Clears the override from this thread's effective capabilities for its lifetime.
+class PermissionBitsApply {
+  public:
+    PermissionBitsApply() {
+        syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &=
+            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        EXPECT_EQ(syscall(SYS_capset, &m_header, reduced), 0);
+    }
+    ~PermissionBitsApply() { syscall(SYS_capset, &m_header, m_saved); }
+    PermissionBitsApply(const PermissionBitsApply&) = delete;
+    PermissionBitsApply& operator=(const PermissionBitsApply&) = delete;
+
+  private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+};
+
+// Sets a file's and a folder's permission bits, and gives the folder its own back at the end
+// so that it can be cleared.
+class Modes {
+  public:
+    Modes(const std::string& file, mode_t fileMode, const std::string& folder, mode_t folderMode)
+        : m_folder(folder) {
+        chmod(file.c_str(), fileMode);
+        chmod(folder.c_str(), folderMode);
+    }
+    ~Modes() { chmod(m_folder.c_str(), 0755); }
+    Modes(const Modes&) = delete;
+    Modes& operator=(const Modes&) = delete;
+
+  private:
+    std::string m_folder;
+};
+
+// Whether this process may write `file` (when it exists) and make files in `folder`.
+bool mayWrite(const std::string& file, const std::string& folder) {
+    const int opened = ::open(file.c_str(), O_WRONLY);
+    if (opened >= 0) ::close(opened);
+    const std::string probe = folder + "/probe";
+    const int made = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (made >= 0) {
+        ::close(made);
+        ::unlink(probe.c_str());
+    }
+    return (opened >= 0 || errno == ENOENT) && made >= 0;
 }
 
 TEST(SettingsStore, ValuesSurviveClosingAndReopening) {
@@ -205,6 +260,105 @@ TEST(SettingsStore, AStoreLockedByAnotherProcessIsLeftAlone) {
     EXPECT_FALSE(store.hasKey("dropped"));
 }
 
+struct ReadOnlyCase {
+    const char* name;
+    mode_t file;
+    mode_t folder;
+};
+
+void PrintTo(const ReadOnlyCase& readOnly, std::ostream* out) {
+    *out << readOnly.name;
+}
+
+class SettingsStoreReadOnly : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(SettingsStoreReadOnly, ShowsItsValuesFailsEveryFlushAndIsNeverMoved) {
+    TempDir dir;
+    const std::string path = dir / "settings.sqlite";
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        store.setInt("star_classic11", 3);
+        store.setBool("unlocked_classic12", true);
+    }
+    const std::string original = services_test::readFile(path);
+    {
+        PermissionBitsApply asAPlayer;
+        Modes modes(path, GetParam().file, dir.path(), GetParam().folder);
+        ASSERT_FALSE(mayWrite(path, dir.path())) << "the fixture lets the store write";
+        LogCapture logs;
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(logs.lines().size(), 1u);
+        EXPECT_EQ(store.getInt("star_classic11"), 3);
+        EXPECT_TRUE(store.getBool("unlocked_classic12"));
+        EXPECT_FALSE(store.hasKey("score_classic11"));
+
+        // The session goes on with what it wrote; no flush can keep it, and only the first
+        // failure logs.
+        store.setInt("star_classic11", 1);
+        store.setInt("score_classic11", 90);
+        EXPECT_EQ(store.getInt("star_classic11"), 1);
+        EXPECT_EQ(store.getInt("score_classic11"), 90);
+        EXPECT_FALSE(store.flush());
+        store.setBool("unlocked_classic13", true);
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(store.getBool("unlocked_classic13"));
+        store.close();
+        EXPECT_EQ(logs.lines().size(), 2u);
+    }
+    EXPECT_TRUE(dir.entriesStartingWith("settings.sqlite.corrupt-").empty());
+    EXPECT_TRUE(services_test::readFile(path) == original) << "the file was written";
+    // Nothing the read-only session left behind keeps a later one from writing.
+    chmod(path.c_str(), 0644);
+    PermissionBitsApply asAPlayer;
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("star_classic11"), 3);
+    EXPECT_FALSE(store.hasKey("score_classic11"));
+    store.setInt("score_classic11", 90);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(rawQuery(path, "SELECT value FROM settings WHERE key = 'score_classic11'"), "90");
+}
+
+INSTANTIATE_TEST_SUITE_P(Permissions, SettingsStoreReadOnly,
+                         ::testing::Values(ReadOnlyCase{"File", 0444, 0755},
+                                           ReadOnlyCase{"Folder", 0644, 0555},
+                                           ReadOnlyCase{"FileAndFolder", 0444, 0555}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Without a store file, or with one that cannot be moved aside, the session runs on defaults
+// and its own writes, and the folder is left as it was.
+TEST(SettingsStore, AFolderThatCannotBeWrittenKeepsWhatItHolds) {
+    const std::string garbage(5000, '\x5a');
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "garbage" : "no file");
+        TempDir dir;
+        const std::string path = dir / "settings.sqlite";
+        if (held) services_test::writeFile(path, garbage);
+        {
+            PermissionBitsApply asAPlayer;
+            Modes modes(path, 0644, dir.path(), 0555);
+            LogCapture logs;
+            SettingsStore store;
+            EXPECT_FALSE(store.open(path));
+            EXPECT_FALSE(logs.lines().empty());
+            logs.clear();
+            EXPECT_EQ(store.getInt("star_classic11", 7), 7);
+            store.setInt("star_classic11", 2);
+            EXPECT_EQ(store.getInt("star_classic11"), 2);
+            EXPECT_FALSE(store.flush());
+            EXPECT_FALSE(store.flush());
+            EXPECT_EQ(logs.lines().size(), 1u);
+        }
+        EXPECT_EQ(dir.entriesStartingWith(""),
+                  held ? std::vector<std::string>{"settings.sqlite"} : std::vector<std::string>{});
+        if (held) {
+            EXPECT_TRUE(services_test::readFile(path) == garbage) << "the file was written";
+        }
+    }
+}
+
 void makeDatabase(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -223,6 +377,33 @@ void makeTruncatedDatabase(const std::string& path) {
     makeDatabase(path, sql + "COMMIT;");
     const auto size = std::filesystem::file_size(path);
     std::filesystem::resize_file(path, size / 2);
+}
+
+TEST(SettingsStore, AValidFileWithoutOurTableGetsItAndKeepsItsOwn) {
+    TempDir dir;
+    const std::string path = dir / "settings.sqlite";
+    makeDatabase(
+        path, "CREATE TABLE scores(name TEXT, points REAL); INSERT INTO scores VALUES('a', 1.5);");
+    LogCapture logs;
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_FALSE(store.hasKey("theme_r"));
+    store.setInt("theme_r", 233);
+    ASSERT_TRUE(store.flush());
+    EXPECT_TRUE(logs.lines().empty());
+    EXPECT_EQ(rawQuery(path, "SELECT value FROM settings WHERE key = 'theme_r'"), "233");
+    EXPECT_EQ(rawQuery(path, "SELECT name || points FROM scores"), "a1.5");
+    EXPECT_TRUE(dir.entriesStartingWith("settings.sqlite.corrupt-").empty());
+}
+
+void makeGarbage(const std::string& path) {
+    services_test::writeFile(path, std::string(5000, '\x5a'));
+}
+
+// Not a store at all, and not writable either.
+void makeReadOnlyGarbage(const std::string& path) {
+    makeGarbage(path);
+    chmod(path.c_str(), 0444);
 }
 
 struct UnusableCase {
@@ -247,6 +428,7 @@ TEST_P(SettingsStoreUnusable, IsMovedAsideAndAFreshStoreWorks) {
     services_test::writeFile(path + "-wal", "stale wal");
     const std::string original = services_test::readFile(path);
 
+    PermissionBitsApply asAPlayer;
     LogCapture logs;
     SettingsStore store;
     ASSERT_TRUE(store.open(path));
@@ -274,18 +456,9 @@ TEST_P(SettingsStoreUnusable, IsMovedAsideAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsStoreUnusable,
-    ::testing::Values(UnusableCase{"Garbage",
-                                   [](const std::string& path) {
-                                       services_test::writeFile(
-                                           path, std::string(5000, '\x5a') + "not sql");
-                                   }},
+    ::testing::Values(UnusableCase{"Garbage", makeGarbage},
                       UnusableCase{"Truncated", makeTruncatedDatabase},
-                      UnusableCase{"ForeignSchema",
-                                   [](const std::string& path) {
-                                       makeDatabase(path,
-                                                    "CREATE TABLE scores(name TEXT, points REAL);"
-                                                    "INSERT INTO scores VALUES('a', 1.5);");
-                                   }},
+                      UnusableCase{"GarbageReadOnly", makeReadOnlyGarbage},
                       UnusableCase{"ForeignSettingsColumns",
                                    [](const std::string& path) {
                                        makeDatabase(

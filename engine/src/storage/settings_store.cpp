@@ -42,36 +42,32 @@ bool passesIntegrityCheck(sqlite3* db) {
     return queryText(db, "PRAGMA integrity_check") == "ok";
 }
 
-// Our table and its key index, or nothing yet; anything else belongs to someone else.
-bool hasOwnSchema(sqlite3* db) {
+enum class Table { Missing, Ours, Foreign };
+
+// Our table, or none yet (it is then added); a settings table of another shape cannot hold
+// our values. Other tables in the file are left as they are.
+Table settingsTable(sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &statement, nullptr) !=
-        SQLITE_OK) {
-        return false;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT type FROM sqlite_master WHERE name = 'settings' COLLATE NOCASE",
+                           -1, &statement, nullptr) != SQLITE_OK) {
+        return Table::Foreign;
     }
-    bool own = true;
-    bool hasTable = false;
-    int step = SQLITE_OK;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-        const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-        if (type == "table" && name == "settings") {
-            hasTable = true;
-        } else if (!(type == "index" && name == "sqlite_autoindex_settings_1")) {
-            own = false;
-        }
-    }
+    int step = sqlite3_step(statement);
+    const bool isTable =
+        step == SQLITE_ROW &&
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "table";
     sqlite3_finalize(statement);
-    if (step != SQLITE_DONE || !own) return false;
-    if (!hasTable) return true;
+    if (step == SQLITE_DONE) return Table::Missing;
+    if (!isTable) return Table::Foreign;
 
     // Columns as (name, declared type, not null, primary key).
     if (sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &statement, nullptr) !=
         SQLITE_OK) {
-        return false;
+        return Table::Foreign;
     }
     std::string columns;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         columns += reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
         columns += ' ';
         columns += reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
@@ -79,12 +75,15 @@ bool hasOwnSchema(sqlite3* db) {
         columns += ' ' + std::to_string(sqlite3_column_int(statement, 5)) + ';';
     }
     sqlite3_finalize(statement);
-    return columns == "key TEXT 0 1;value INTEGER 1 0;";
+    return step == SQLITE_DONE && columns == "key TEXT 0 1;value INTEGER 1 0;" ? Table::Ours
+                                                                               : Table::Foreign;
 }
 
-// Why the disk, not the file, refused the store; empty when the fault may be the file's.
-std::string cannotBeWrittenNow(int code) {
-    switch (code) {
+// Why the disk or the folder, not the file, refused the store; empty when the fault may be
+// the file's.
+std::string notTheFilesFault(int extendedCode) {
+    if (extendedCode == SQLITE_READONLY_DIRECTORY) return "its folder is not writable";
+    switch (extendedCode & 0xff) {
         case SQLITE_FULL:
             return "the disk is full";
         case SQLITE_IOERR:
@@ -92,7 +91,7 @@ std::string cannotBeWrittenNow(int code) {
         case SQLITE_READONLY:
         case SQLITE_PERM:
         case SQLITE_CANTOPEN:
-            return "the folder is not writable";
+            return "the file or its folder is not writable";
         case SQLITE_NOMEM:
             return "out of memory";
         default:
@@ -100,13 +99,32 @@ std::string cannotBeWrittenNow(int code) {
     }
 }
 
-// Journal, durability and the table, on a file that passed the checks.
+// Journal, durability and the table, on a file that passed the checks. Taking the write lock
+// proves that the store can be written, which opening it does not (a read-only index of the
+// write-ahead log, say).
 bool configure(sqlite3* db) {
     return queryText(db, "PRAGMA journal_mode=WAL") == "wal" &&
-           exec(db, "PRAGMA synchronous=FULL") &&
-           exec(
-               db,
-               "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+           exec(db, "PRAGMA synchronous=FULL") && exec(db, "BEGIN IMMEDIATE") &&
+           exec(db,
+                "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT "
+                "NULL)") &&
+           exec(db, "COMMIT");
+}
+
+// The store as a URI that tells SQLite the file cannot change while we read it.
+std::string immutableUri(const std::string& path) {
+    std::string uri = path.front() == '/' ? "file://" : "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            constexpr const char* kHex = "0123456789abcdef";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[c & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 }  // namespace
@@ -127,76 +145,135 @@ bool SettingsStore::open(const std::string& path) {
     close();
     m_path = path;
     m_openFailed = false;
+    m_unsaved.clear();
+    m_unsavedLogged = false;
     std::error_code error;
     fs::create_directories(fs::path(path).parent_path(), error);
-    if (!openAt(path) && !m_openFailed) {
-        moveAside(path);
-        m_openFailed = !openAt(path);
-        if (m_openFailed) log("settings: no store can be made [%s]", path.c_str());
-    }
-    return !m_openFailed;
-}
 
-bool SettingsStore::openAt(const std::string& path) {
-    const bool opened =
-        sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_db_readonly(m_db, "main") == 0;
-    if (opened) {
-        // Until the file is known to be ours, closing must not delete its write-ahead log:
-        // a bad store is moved aside whole.
-        int keepWal = 1;
-        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
-        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-        if (passesIntegrityCheck(m_db) && hasOwnSchema(m_db) && configure(m_db) &&
-            sqlite3_prepare_v3(m_db, "SELECT value FROM settings WHERE key = ?1", -1,
-                               SQLITE_PREPARE_PERSISTENT, &m_select, nullptr) == SQLITE_OK &&
-            sqlite3_prepare_v3(m_db,
-                               "INSERT INTO settings(key, value) VALUES(?1, ?2) "
-                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                               -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) == SQLITE_OK) {
-            keepWal = 0;
-            sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
-            return true;
-        }
-        // A store another process holds locked is sound; it is just not ours to use now.
-        const int code = sqlite3_errcode(m_db) & 0xff;
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-            log("settings: store is locked by another process [%s]", path.c_str());
-            m_openFailed = true;
-        } else if (!cannotBeWrittenNow(code).empty()) {
-            // A full or failing disk says nothing about the file: moving it aside would hide
-            // the player's progress from every later launch.
-            log("settings: store left in place, %s; progress is not kept this session [%s]",
-                cannotBeWrittenNow(code).c_str(), path.c_str());
-            m_openFailed = true;
+    constexpr int kWritable = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string why;
+    Outcome outcome = connect(path, kWritable, why);
+    if (outcome == Outcome::Unwritable) {
+        // A sound store that cannot be written still holds the player's progress: show it,
+        // and never move it aside for that.
+        std::string whyNotReadable;
+        outcome = connectReadOnly(path, whyNotReadable);
+        if (outcome == Outcome::Ready) {
+            log("settings: store opened read-only, %s; progress shows but is not saved [%s]",
+                why.c_str(), path.c_str());
+        } else if (outcome == Outcome::Unwritable) {
+            why = whyNotReadable;
         }
     }
-    finalizeStatements();
-    sqlite3_close(m_db);
-    m_db = nullptr;
+    if (outcome == Outcome::Unusable && moveAside(path)) outcome = connect(path, kWritable, why);
+    switch (outcome) {
+        case Outcome::Ready:
+            return true;
+        case Outcome::Locked:
+            log("settings: store is locked by another process [%s]", path.c_str());
+            break;
+        case Outcome::Unwritable:
+            log("settings: no store, %s; progress is not kept this session [%s]", why.c_str(),
+                path.c_str());
+            break;
+        case Outcome::Unusable:
+            log("settings: no store can be made [%s]", path.c_str());
+            break;
+    }
+    m_openFailed = true;
     return false;
 }
 
-void SettingsStore::moveAside(const std::string& path) {
+SettingsStore::Outcome SettingsStore::connect(const std::string& name, int flags,
+                                              std::string& why) {
+    const bool writable = (flags & SQLITE_OPEN_READWRITE) != 0;
+    if (sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr) == SQLITE_OK) {
+        // SQLite quietly falls back to reading a file it may not write.
+        if (writable && sqlite3_db_readonly(m_db, "main") != 0) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            why = "the file is not writable";
+            return Outcome::Unwritable;
+        }
+        // Until the file is known to be ours, closing must not delete its write-ahead log:
+        // a bad store is moved aside whole.
+        int keepWal = 1;
+        if (writable) sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
+        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        const bool sound = passesIntegrityCheck(m_db);
+        const Table table = sound ? settingsTable(m_db) : Table::Foreign;
+        const bool ready =
+            table != Table::Foreign &&
+            (writable ? configure(m_db) && prepareStatements(true)
+                      // A store we cannot write may lack the table: every read answers its default.
+                      : table == Table::Missing || prepareStatements(false));
+        if (ready) {
+            keepWal = 0;
+            if (writable) sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
+            m_readOnly = !writable;
+            return Outcome::Ready;
+        }
+    }
+    const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_CANTOPEN;
+    finalizeStatements();
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    // A store another process holds locked is sound; it is just not ours to use now.
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) return Outcome::Locked;
+    // A full or failing disk or a read-only folder says nothing about the file: moving it
+    // aside would hide the player's progress from every later launch.
+    why = notTheFilesFault(code);
+    return why.empty() ? Outcome::Unusable : Outcome::Unwritable;
+}
+
+SettingsStore::Outcome SettingsStore::connectReadOnly(const std::string& path, std::string& why) {
+    // Reading a write-ahead store in place makes its log's side files with the store's own
+    // read-only permissions, and they would keep a later launch from writing even once the
+    // store can be written. So the store is read as unchanging (no one can write it), unless
+    // its log holds writes the file has not taken in yet.
+    std::error_code error;
+    const auto logSize = fs::file_size(path + "-wal", error);
+    if (!error && logSize > 0) {
+        const Outcome outcome = connect(path, SQLITE_OPEN_READONLY, why);
+        if (outcome != Outcome::Unwritable) return outcome;
+    }
+    return connect(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
+}
+
+bool SettingsStore::prepareStatements(bool writable) {
+    return sqlite3_prepare_v3(m_db, "SELECT value FROM settings WHERE key = ?1", -1,
+                              SQLITE_PREPARE_PERSISTENT, &m_select, nullptr) == SQLITE_OK &&
+           (!writable ||
+            sqlite3_prepare_v3(m_db,
+                               "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                               -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) == SQLITE_OK);
+}
+
+bool SettingsStore::moveAside(const std::string& path) {
     std::error_code error;
     const std::string base = path + ".corrupt-" + std::to_string(std::time(nullptr));
     std::string aside = base;
     // Two bad stores in one second must not overwrite each other.
     for (int copy = 1; fs::exists(aside, error); ++copy) aside = base + "-" + std::to_string(copy);
     bool moved = false;
+    bool cleared = true;
     for (const char* suffix : {"", "-wal", "-shm"}) {
         if (!fs::exists(path + suffix, error)) continue;
         fs::rename(path + suffix, aside + suffix, error);
-        if (error) {
-            // Whatever cannot be moved must still not block a fresh store.
-            fs::remove(path + suffix, error);
-        } else {
+        if (!error) {
             moved = true;
+            continue;
         }
+        // Whatever cannot be moved must still not block a fresh store.
+        cleared = fs::remove(path + suffix, error) && cleared;
     }
-    log("settings: unusable store %s, starting afresh [%s]",
-        moved ? ("moved to " + aside).c_str() : "removed", path.c_str());
+    log("settings: unusable store %s [%s]",
+        !cleared ? "cannot be moved aside"
+        : moved  ? ("moved to " + aside + ", starting afresh").c_str()
+                 : "removed, starting afresh",
+        path.c_str());
+    return cleared;
 }
 
 void SettingsStore::close() {
@@ -207,6 +284,7 @@ void SettingsStore::close() {
     sqlite3_close(m_db);
     m_db = nullptr;
     m_inTransaction = false;
+    m_readOnly = false;
 }
 
 void SettingsStore::finalizeStatements() {
@@ -233,7 +311,9 @@ bool SettingsStore::beginIfNeeded() {
 }
 
 bool SettingsStore::hasKey(const std::string& key) {
-    if (!ensureOpen()) return false;
+    const bool readable = ensureOpen() && m_select;
+    if (m_unsaved.count(key) != 0) return true;
+    if (!readable) return false;
     sqlite3_bind_text(m_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const bool found = sqlite3_step(m_select) == SQLITE_ROW;
     sqlite3_reset(m_select);
@@ -241,7 +321,9 @@ bool SettingsStore::hasKey(const std::string& key) {
 }
 
 int SettingsStore::getInt(const std::string& key, int defaultValue) {
-    if (!ensureOpen()) return defaultValue;
+    const bool readable = ensureOpen() && m_select;
+    if (const auto kept = m_unsaved.find(key); kept != m_unsaved.end()) return kept->second;
+    if (!readable) return defaultValue;
     sqlite3_bind_text(m_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int value =
         sqlite3_step(m_select) == SQLITE_ROW ? sqlite3_column_int(m_select, 0) : defaultValue;
@@ -254,7 +336,12 @@ bool SettingsStore::getBool(const std::string& key, bool defaultValue) {
 }
 
 void SettingsStore::setInt(const std::string& key, int value) {
-    if (!ensureOpen() || !beginIfNeeded()) return;
+    // The session goes on with what it wrote, though no flush can keep it.
+    if (!ensureOpen() || m_readOnly) {
+        m_unsaved[key] = value;
+        return;
+    }
+    if (!beginIfNeeded()) return;
     sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(m_upsert, 2, value);
     if (sqlite3_step(m_upsert) != SQLITE_DONE) {
@@ -278,6 +365,13 @@ bool SettingsStore::flush() {
 bool SettingsStore::commit() {
     m_flushDue = false;
     EventLog::instance().write("flush", "");
+    if (!m_unsaved.empty()) {
+        if (!m_unsavedLogged) {
+            log("settings: flush failed, the store cannot be written [%s]", m_path.c_str());
+        }
+        m_unsavedLogged = true;
+        return false;
+    }
     if (!m_db || !m_inTransaction) return m_db != nullptr || !m_openFailed;
     const bool committed = exec(m_db, "COMMIT");
     if (!committed) log("settings: flush failed: %s", sqlite3_errmsg(m_db));
