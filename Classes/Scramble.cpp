@@ -40,19 +40,11 @@ using Chunk = std::uint8_t __attribute__((vector_size(32)));
 #define CORVANA_WITH_AVX2_BUILD
 #endif
 
-}  // namespace
-
-std::string scrambleKeyFor(std::string_view assetName) {
-    return std::string(assetName) + settings::kScrambleKey;
-}
-
+// One block of at most 4096 bytes, key position from 0.
 CORVANA_WITH_AVX2_BUILD void scrambleBlock(std::uint8_t* data, std::size_t size,
-                                           std::string_view key) {
-    if (key.empty()) return;
-    const std::uint8_t* pattern = keyBlockFor(key);
-    const std::size_t inBlock = std::min(size, kScrambleBlockSize);
+                                           const std::uint8_t* pattern) {
     std::size_t j = 0;
-    for (; j + sizeof(Chunk) <= inBlock; j += sizeof(Chunk)) {
+    for (; j + sizeof(Chunk) <= size; j += sizeof(Chunk)) {
         Chunk bytes;
         Chunk mask;
         std::memcpy(&bytes, data + j, sizeof bytes);
@@ -60,14 +52,20 @@ CORVANA_WITH_AVX2_BUILD void scrambleBlock(std::uint8_t* data, std::size_t size,
         bytes ^= mask;
         std::memcpy(data + j, &bytes, sizeof bytes);
     }
-    for (; j < inBlock; ++j) data[j] ^= pattern[j];
-    // Past one block (callers never go there) the key runs on, as it always did.
-    for (; j < size; ++j) data[j] ^= static_cast<std::uint8_t>(key[j % key.size()]);
+    for (; j < size; ++j) data[j] ^= pattern[j];
+}
+
+}  // namespace
+
+std::string scrambleKeyFor(std::string_view assetName) {
+    return std::string(assetName) + settings::kScrambleKey;
 }
 
 void scrambleBytes(std::uint8_t* data, std::size_t size, std::string_view key) {
+    if (key.empty()) return;
+    const std::uint8_t* pattern = keyBlockFor(key);
     for (std::size_t offset = 0; offset < size; offset += kScrambleBlockSize) {
-        scrambleBlock(data + offset, std::min(kScrambleBlockSize, size - offset), key);
+        scrambleBlock(data + offset, std::min(kScrambleBlockSize, size - offset), pattern);
     }
 }
 

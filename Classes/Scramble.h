@@ -15,9 +15,8 @@ inline constexpr std::size_t kScrambleBlockSize = 4096;
 
 /// The asset name followed by the build's scramble key.
 std::string scrambleKeyFor(std::string_view assetName);
-/// One block (at most 4096 bytes), key position from 0.
-void scrambleBlock(std::uint8_t* data, std::size_t size, std::string_view key);
-/// A whole file's bytes, block by block.
+/// Bytes of any length from the start of a file (or of a block): the key position starts at 0
+/// and again at every 4096 bytes.
 void scrambleBytes(std::uint8_t* data, std::size_t size, std::string_view key);
 
 }  // namespace corvana
