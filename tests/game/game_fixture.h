@@ -4,11 +4,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,9 +96,34 @@ class GameTest : public ::testing::Test {
     std::string packagePath(const std::string& name) const { return m_root + "/pack/" + name; }
     std::string writablePath() const { return engine::FileUtils::instance().writablePath(); }
 
+    /// A relaunch: closing commits whatever is pending, so this shows what a later launch
+    /// reads, not what a kill would have left (committedStore() shows that).
     void reopenStore() {
         engine::SettingsStore::instance().close();
         ASSERT_TRUE(engine::SettingsStore::instance().open(storePath()));
+    }
+
+    /// What a second connection sees: all that a kill at this moment would leave.
+    std::map<std::string, int> committedStore() const {
+        std::map<std::string, int> values;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(storePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* select = nullptr;
+            sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &select, nullptr);
+            while (select && sqlite3_step(select) == SQLITE_ROW) {
+                values[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
+                    sqlite3_column_int(select, 1);
+            }
+            sqlite3_finalize(select);
+        }
+        sqlite3_close(db);
+        return values;
+    }
+    /// One committed value; -1 when the key is not committed.
+    int committedInt(const std::string& key) const {
+        const std::map<std::string, int> values = committedStore();
+        const auto found = values.find(key);
+        return found == values.end() ? -1 : found->second;
     }
 
     /// A store with no keys at all (the store itself never deletes one).

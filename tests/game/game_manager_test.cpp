@@ -479,4 +479,60 @@ TEST_F(GameManagerTest, TheMusicCheckStartsARandomTrackOnlyWithSoundOn) {
     EXPECT_TRUE(tracks.count("music bgmusic15.mp3"));
 }
 
+struct TrackCase {
+    const char* name;
+    float secondsIn;  // of a two-second track
+    bool startsAnother;
+};
+
+class MusicCheckTest : public GameManagerTest, public ::testing::WithParamInterface<TrackCase> {
+  protected:
+    /// Two seconds of silence as a WAV file.
+    void writeTrack(const std::string& name) {
+        constexpr std::uint32_t kRate = 8000;
+        constexpr std::uint32_t kBytes = 2 * kRate;
+        std::string wav = "RIFF";
+        const auto put = [&wav](std::uint32_t value, int size) {
+            for (int i = 0; i < size; ++i) wav += char((value >> (8 * i)) & 0xff);
+        };
+        put(36 + kBytes, 4);
+        wav += "WAVEfmt ";
+        put(16, 4);
+        put(1, 2);  // PCM
+        put(1, 2);  // mono
+        put(kRate, 4);
+        put(kRate, 4);  // bytes a second
+        put(1, 2);      // bytes a frame
+        put(8, 2);      // bits a sample
+        wav += "data";
+        put(kBytes, 4);
+        wav.append(kBytes, char(0x80));
+        ASSERT_TRUE(engine::FileUtils::instance().write(packagePath(name),
+                                                        engine::Bytes(wav.begin(), wav.end())));
+    }
+};
+
+TEST_P(MusicCheckTest, LeavesATrackThatPlaysAndStartsAnotherOnceItHasEnded) {
+    const TrackCase c = GetParam();
+    GameManager* manager = managerFor(GameModeClassic);
+    engine::Audio& audio = engine::Audio::instance();
+    writeTrack("track.wav");
+    audio.playMusic("track.wav");
+    ASSERT_TRUE(audio.isMusicPlaying());
+    harness().advance(c.secondsIn);
+    audio.clearRecord();
+    manager->checkMusicPlaying();
+    ASSERT_EQ(audio.record().size(), c.startsAnother ? 1u : 0u);
+    if (c.startsAnother) {
+        EXPECT_EQ(audio.record().front().rfind("music bgmusic", 0), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, MusicCheckTest,
+                         ::testing::Values(TrackCase{"JustStarted", 0, false},
+                                           TrackCase{"HalfWay", 1, false},
+                                           TrackCase{"NearlyOver", 1.9f, false},
+                                           TrackCase{"Over", 2.1f, true}),
+                         CaseName());
+
 }  // namespace

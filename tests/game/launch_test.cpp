@@ -1,6 +1,4 @@
 // The launch, background and foreground sequences of the application object.
-#include <sqlite3.h>
-
 #include "GameApplication.h"
 #include "Helper.h"
 #include "game_fixture.h"
@@ -15,23 +13,6 @@ class LaunchTest : public GameTest {
     }
 
     engine::SettingsStore& store() { return engine::SettingsStore::instance(); }
-
-    /// What a second connection sees: all that a kill at this moment would leave.
-    std::map<std::string, int> committedStore() const {
-        std::map<std::string, int> values;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(storePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* select = nullptr;
-            sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &select, nullptr);
-            while (select && sqlite3_step(select) == SQLITE_ROW) {
-                values[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
-                    sqlite3_column_int(select, 1);
-            }
-            sqlite3_finalize(select);
-        }
-        sqlite3_close(db);
-        return values;
-    }
 };
 
 TEST_F(LaunchTest, FirstLaunchWritesTheThemeColourAndLaterLaunchesKeepThePlayers) {
@@ -130,7 +111,10 @@ TEST_F(LaunchTest, BackgroundHidesTheBannerFlushesAndPausesUntilForeground) {
     GameManager* manager = GameManager::sharedManager();
     manager->scheduleCount();
     const int before = manager->getduration();
+    store().setInt("score_classic11", 120);  // pending, as a screen may leave a write
+    ASSERT_EQ(committedInt("score_classic11"), -1);
     application.didEnterBackground();
+    EXPECT_EQ(committedInt("score_classic11"), 120);
     ASSERT_FALSE(m_hostCalls.empty());
     EXPECT_EQ(m_hostCalls.front().method, "jha");
     EXPECT_TRUE(engine::Director::instance().isPaused());

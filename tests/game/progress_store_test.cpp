@@ -115,7 +115,7 @@ TEST_F(ProgressStoreTest, EndlessOpensOnlyWithLevelEightOfEveryPackageInClassic)
 TEST_F(ProgressStoreTest, OneTimeFlagsAnswerFalseOnlyOnceAcrossRuns) {
     EXPECT_FALSE(Helper::returnFalseAtFirstTimeRunningAndTrueLaterOnClassic());
     EXPECT_TRUE(Helper::returnFalseAtFirstTimeRunningAndTrueLaterOnClassic());
-    EXPECT_TRUE(store().getBool("firsttimeclassicv1.0"));
+    EXPECT_EQ(committedInt("firsttimeclassicv1.0"), 1);
     reopenStore();
     EXPECT_TRUE(Helper::returnFalseAtFirstTimeRunningAndTrueLaterOnClassic());
     EXPECT_FALSE(Helper::returnFalseAtFirstTimeRunningAndTrueLaterOnMM());
@@ -148,6 +148,8 @@ TEST_F(ProgressStoreTest, ProfilePhotosDefaultToTwoAndEighteenAndStoreThem) {
     EXPECT_EQ(store().getInt("rightphoto"), 18);
     Helper::setP1PhotoIndex(7);
     Helper::setP2PhotoIndex(30);
+    EXPECT_EQ(committedInt("leftphoto"), 7);
+    EXPECT_EQ(committedInt("rightphoto"), 30);
     reopenStore();
     EXPECT_EQ(Helper::getP1PhotoIndex(), 7);
     EXPECT_EQ(Helper::getP2PhotoIndex(), 30);

@@ -105,15 +105,23 @@ TEST_F(ModeSelectionTest, EndlessStaysLockedWithFourteenPackagesFinished) {
 
 TEST_F(ModeSelectionTest, EndlessOpensOnceTheFifteenthPackageIsFinished) {
     finishClassicLastLevels(15);
+    // Left from an earlier game: only the endless set-up puts these right.
+    GameManager* manager = GameManager::sharedManager();
+    manager->setworld(0);
+    manager->sethint(5);
+    manager->setnumDiffs(5);
+    manager->setnumImagePlayedInEndlessMode(9);
     harness().tap({500, 100});
     EXPECT_EQ(effectCount("warn.mp3"), 0);
     EXPECT_EQ(effectCount("click.mp3"), 1);
     EXPECT_EQ(GameManager::gameMode(), GameModeEndless);
     EXPECT_TRUE(alerts(screen()).empty());
     EXPECT_EQ(runningClass(), "LoadingScene");
-    const GameManager* manager = GameManager::sharedManager();
     EXPECT_GE(manager->getworld(), 1);
     EXPECT_LE(manager->getworld(), 15);
+    EXPECT_EQ(manager->gethint(), 0);
+    EXPECT_EQ(manager->getnumDiffs(), 3);
+    EXPECT_EQ(manager->getnumImagePlayedInEndlessMode(), 1);
 }
 
 TEST_F(ModeSelectionTest, BackReturnsToTheMainMenuEvenWithAnAlertOpen) {

@@ -68,7 +68,8 @@ TEST_F(PackagesTest, ChoosingPackageFifteenIsRememberedInEveryMode) {
     EXPECT_EQ(storedInt("wslastpage"), 16);
     EXPECT_EQ(runningClass(), "LevelSelectionScene");
 
-    reopenStore();  // flushed: it survives a restart
+    EXPECT_EQ(committedInt("wslastpage"), 16);  // flushed: a kill now would keep it
+    reopenStore();
     runPackages(GameModeMM);
     EXPECT_EQ(strip()->currentPage(), 16);
     EXPECT_EQ(pageInTheMiddle(), 16);

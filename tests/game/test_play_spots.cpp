@@ -86,6 +86,64 @@ TEST_F(SpotTest, PlacesPatchesFromTheDataFileOnTheirPhoto) {
     }
 }
 
+struct TwinCase {
+    const char* name;
+    int patch;
+    bool mirror;
+    engine::Vec2 left, right;
+};
+
+class SpotTwinTest : public PlayTest, public ::testing::WithParamInterface<TwinCase> {};
+
+// A patch that is no difference and shows on both photos: the same picture at the same place
+// of each, mirrored with the right photo.
+TEST_P(SpotTwinTest, ANoDifferenceOnBothPhotosIsTheSamePatchInTheSamePlace) {
+    const TwinCase c = GetParam();
+    GameScene* scene = startPhoto(GameModeClassic, c.mirror);
+    Spot* spot = nullptr;
+    std::vector<engine::Node*> before;
+    // The half-half draw decides whether it shows at all: draw until it does.
+    for (long seed = 1; seed <= 20 && !spot; ++seed) {
+        srand48(seed);
+        before = scene->children();
+        Spot* made = Spot::spotWithWorldLevelImageSpotStatus(1, 1, 1, c.patch, 0);
+        if (made->parent() == scene) spot = made;
+    }
+    ASSERT_NE(spot, nullptr);
+    std::vector<engine::Node*> added;
+    for (engine::Node* child : scene->children()) {
+        if (std::find(before.begin(), before.end(), child) == before.end()) added.push_back(child);
+    }
+    ASSERT_EQ(added.size(), 2u);
+    auto* twin = dynamic_cast<engine::Sprite*>(added[0] == spot ? added[1] : added[0]);
+    ASSERT_NE(twin, nullptr);
+
+    EXPECT_EQ(spot->position(), c.left);
+    EXPECT_EQ(spot->zOrder(), 45);
+    EXPECT_EQ(spot->tag(), 689 + 2 * c.patch);
+    EXPECT_FALSE(spot->flipX());
+    EXPECT_EQ(twin->position(), c.right);
+    EXPECT_EQ(twin->zOrder(), 15);
+    EXPECT_EQ(twin->tag(), 690 + 2 * c.patch);
+    EXPECT_EQ(twin->flipX(), c.mirror);
+    EXPECT_EQ(twin->anchorPoint(), engine::Vec2(0, 0));
+    EXPECT_EQ(twin->texture(), spot->texture());
+    EXPECT_NE(twin->texture(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patches, SpotTwinTest,
+    ::testing::Values(
+        // Patch 1 (0, 0, 40 × 30) at the top-left corner; mirrored, at the right photo's right.
+        TwinCase{"TopLeft", 1, false, {20, 390}, {410, 390}},
+        TwinCase{"TopLeftMirrored", 1, true, {20, 390}, {740, 390}},
+        // Patch 4 (330, 340) at the bottom-right corner.
+        TwinCase{"BottomRight", 4, false, {350, 50}, {740, 50}},
+        TwinCase{"BottomRightMirrored", 4, true, {350, 50}, {410, 50}},
+        // Patch 2 (100, 100): 370 - 100 - 40 = 230 from the right photo's left when mirrored.
+        TwinCase{"InsideMirrored", 2, true, {120, 290}, {640, 290}}),
+    CaseName());
+
 TEST_F(SpotTest, SetsEdgeFlagsAndReadsMissingDataAsZero) {
     startPhoto(GameModeClassic);
     struct Case {
@@ -292,6 +350,12 @@ TEST_F(SpotTest, ShowCountsTheDifferenceOnce) {
     EXPECT_TRUE(screen()->spot(patch)->getshown());
     EXPECT_EQ(manager()->getfound(), 1);
     EXPECT_EQ(effectCount("spotright.mp3"), 0);  // revealing is silent; the tap plays the sound
+    // Revealed (as by a hint), it is not counted again when tapped on either photo.
+    harness().tap(leftCentre(patch));
+    harness().tap(rightCentre(patch, false));
+    EXPECT_EQ(manager()->getfound(), 1);
+    EXPECT_EQ(effectCount("spotright.mp3"), 0);
+    EXPECT_EQ(manager()->getduration(), 0);
 }
 
 }  // namespace

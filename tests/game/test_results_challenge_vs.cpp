@@ -143,8 +143,7 @@ TEST_F(ChallengeResultTest, BackKeyLeavesAtOnceWithTheBestStored) {
     EXPECT_EQ(effectCount("best.mp3"), 0);  // the celebration never came
     EXPECT_EQ(hostCallCount("jsa"), 1);
     EXPECT_EQ(hostCallCount("jha"), 1);
-    reopenStore();
-    EXPECT_EQ(storedInt("score_challenge4"), 640);
+    EXPECT_EQ(committedInt("score_challenge4"), 640);
 }
 
 class VersusResultTest : public ResultsTest {
@@ -203,11 +202,10 @@ INSTANTIATE_TEST_SUITE_P(Scores, VersusWinnerTest,
 TEST_F(VersusResultTest, OverwritesTheLevelsScoresAndOpensTheNextLevel) {
     Helper::setBestScoreForVSModeWithWorldLevelLScoreRScore(2, 5, 14, 12);
     runResult(1, -2);
-    reopenStore();
-    EXPECT_EQ(storedInt("score_vs_left25"), 1);
-    EXPECT_EQ(storedInt("score_vs_right25"), -2);
-    EXPECT_TRUE(storedBool("played_vs25"));
-    EXPECT_TRUE(storedBool("unlocked_vs26"));
+    EXPECT_EQ(committedInt("score_vs_left25"), 1);
+    EXPECT_EQ(committedInt("score_vs_right25"), -2);
+    EXPECT_EQ(committedInt("played_vs25"), 1);
+    EXPECT_EQ(committedInt("unlocked_vs26"), 1);
 }
 
 TEST_F(VersusResultTest, LevelEightUnlocksNothingAndNextLeadsToTheLevelSelection) {

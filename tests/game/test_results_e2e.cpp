@@ -35,11 +35,10 @@ TEST_F(LevelPlayThroughTest, ThreePhotosToTheLevelResultAndItsStoredKeys) {
     const int secondsLeft = 180 - gm->getduration();
     EXPECT_GT(secondsLeft, 120);  // finds and the hint bonus gave the time back
 
-    reopenStore();
-    EXPECT_TRUE(storedBool("played_classic_w_l11"));
-    EXPECT_TRUE(storedBool("unlocked_classic12"));
-    EXPECT_EQ(storedInt("score_classic11"), secondsLeft);
-    EXPECT_EQ(storedInt("star_classic11"), 3);
+    EXPECT_EQ(committedInt("played_classic_w_l11"), 1);
+    EXPECT_EQ(committedInt("unlocked_classic12"), 1);
+    EXPECT_EQ(committedInt("score_classic11"), secondsLeft);
+    EXPECT_EQ(committedInt("star_classic11"), 3);
     EXPECT_FALSE(engine::SettingsStore::instance().hasKey("played_mm11"));
 
     harness().advance(2.6f);  // three stars and the first best score

@@ -230,11 +230,11 @@ TEST_F(LevelResultTest, BackKeyLeavesAtOnceWithTheResultStoredAndNoStepRunsAfter
     EXPECT_EQ(hostCallCount("jha"), 1);
     EXPECT_EQ(effectCount("turnpage.mp3"), 0);
     EXPECT_EQ(effectCount("best.mp3"), 0);
-    reopenStore();  // durable, not only in the open transaction
-    EXPECT_TRUE(storedBool("played_mm11"));
-    EXPECT_TRUE(storedBool("unlocked_mm12"));
-    EXPECT_EQ(storedInt("score_mm11"), 130);
-    EXPECT_EQ(storedInt("star_mm11"), 3);
+    // Committed, not only in the open transaction.
+    EXPECT_EQ(committedInt("played_mm11"), 1);
+    EXPECT_EQ(committedInt("unlocked_mm12"), 1);
+    EXPECT_EQ(committedInt("score_mm11"), 130);
+    EXPECT_EQ(committedInt("star_mm11"), 3);
 }
 
 TEST_F(LevelResultTest, LaysOutTitleStarsAndButtons) {

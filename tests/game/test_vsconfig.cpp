@@ -31,7 +31,6 @@ class VSConfigTest : public VSAlbumTest {
         return {};
     }
     std::string runningClass() { return mainLayerClass(harness().runningScene()); }
-    static int stored(const char* key) { return engine::SettingsStore::instance().getInt(key, 0); }
 };
 
 struct RingCase {
@@ -62,9 +61,8 @@ TEST_P(VSConfigRingTest, StepsAroundTheRingStoresAtOnceAndShowsThePhotoInPlace) 
     EXPECT_EQ(photo->zOrder(), 1000);
     // The other player's photo stays as it was.
     EXPECT_EQ((c.player1 ? screen->p2Photo() : screen->p1Photo())->imageName(), "ph7.png");
-    reopenStore();
-    EXPECT_EQ(stored(c.player1 ? "leftphoto" : "rightphoto"), c.shown);
-    EXPECT_EQ(stored(c.player1 ? "rightphoto" : "leftphoto"), 7);
+    EXPECT_EQ(committedInt(c.player1 ? "leftphoto" : "rightphoto"), c.shown);
+    EXPECT_EQ(committedInt(c.player1 ? "rightphoto" : "leftphoto"), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VSConfigRingTest,
@@ -83,9 +81,8 @@ TEST_F(VSConfigTest, AFreshStoreShowsPhotos2And18AndStoresThem) {
     VSConfigScene* screen = open();
     EXPECT_EQ(screen->p1Photo()->imageName(), "ph2.png");
     EXPECT_EQ(screen->p2Photo()->imageName(), "ph18.png");
-    reopenStore();
-    EXPECT_EQ(stored("leftphoto"), 2);
-    EXPECT_EQ(stored("rightphoto"), 18);
+    EXPECT_EQ(committedInt("leftphoto"), 2);
+    EXPECT_EQ(committedInt("rightphoto"), 18);
 }
 
 TEST_F(VSConfigTest, EveryPressIsStoredBeforeTheNextAndKeptWhenLeavingWithTheBackKey) {
@@ -99,9 +96,8 @@ TEST_F(VSConfigTest, EveryPressIsStoredBeforeTheNextAndKeptWhenLeavingWithTheBac
     for (const Press& press : {Press{1, 3, 18}, {1, 4, 18}, {2, 4, 17}, {0, 3, 17}}) {
         SCOPED_TRACE(press.arrow);
         tapNode(items[press.arrow]);
-        reopenStore();
-        EXPECT_EQ(stored("leftphoto"), press.p1);
-        EXPECT_EQ(stored("rightphoto"), press.p2);
+        EXPECT_EQ(committedInt("leftphoto"), press.p1);
+        EXPECT_EQ(committedInt("rightphoto"), press.p2);
     }
     harness().backKey();
     EXPECT_EQ(runningClass(), "GameSelectionScene");
