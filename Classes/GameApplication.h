@@ -2,10 +2,17 @@
 // entry makes the one instance and runs it.
 #pragma once
 
+#include "engine/base/geometry.h"
 #include "engine/platform/application.h"
 
 class GameApplication : public engine::Application {
   public:
+    /// What the hosts tell the engine about the game: the name of its per-user folder, the
+    /// window's title and the design space the screens lay out in (points).
+    static constexpr const char* kApplicationName = "corvana";
+    static constexpr const char* kWindowTitle = "Corvana";
+    static constexpr engine::Size kDesignSize{800, 480};
+
     void didFinishLaunching() override;
     void didEnterBackground() override;
     void willEnterForeground() override;

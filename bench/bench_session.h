@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GameApplication.h"
 #include "GameManager.h"
 #include "Helper.h"
 #include "PSModalAlert.h"
@@ -111,6 +112,8 @@ class GameSession {
         engine::Audio::instance().init(true);
         if (!m_drawInto) {
             engine::WindowOptions options;
+            options.width = int(GameApplication::kDesignSize.width);
+            options.height = int(GameApplication::kDesignSize.height);
             options.headless = std::getenv("DISPLAY") == nullptr;
             options.title = "corvana-bench";
             m_window = engine::Window::create(options);
@@ -120,6 +123,8 @@ class GameSession {
             std::make_unique<RecordingPassThrough>(m_window ? m_window->renderer() : *m_drawInto);
         engine::Director& director = engine::Director::instance();
         director.reset();
+        director.setDesignSize(GameApplication::kDesignSize);
+        director.setFrameSize(GameApplication::kDesignSize);
         director.setRenderer(m_renderer.get());
         engine::setCurrentRenderer(m_renderer.get());
         Helper::setThemeColorWithRGB(233, 152, 166);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "GameApplication.h"
 #include "SurfaceEntry.h"
 #include "corvana/settings.h"
 #include "engine/base/log.h"
@@ -183,6 +184,7 @@ const JNINativeMethod kNatives[] = {
 }  // namespace
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    engine::FileUtils::instance().setApplicationName(GameApplication::kApplicationName);
     applyEnvironment();
     JNIEnv* env = vm ? envFor(vm) : nullptr;
     jclass hostClass = nullptr;

@@ -16,8 +16,6 @@ namespace corvana {
 
 namespace {
 
-const engine::Size kDesignSize{800, 480};
-
 std::unique_ptr<GameApplication> g_application;
 // Only when the host brought no renderer (the JVM test has no window). Never destroyed: at
 // process exit the graphics drivers may already be gone, and tearing down would crash.
@@ -57,7 +55,7 @@ void surfaceCreated(int widthPixels, int heightPixels) {
     if (!g_application) {
         installHeadlessRendererIfNone(widthPixels, heightPixels);
         director.setFrameSize(frameSize);
-        director.setDesignSize(kDesignSize);
+        director.setDesignSize(GameApplication::kDesignSize);
         openSettingsIfClosed();
         g_application = std::make_unique<GameApplication>();
         g_application->run();
@@ -68,7 +66,7 @@ void surfaceCreated(int widthPixels, int heightPixels) {
     engine::TextureCache::instance().reloadAll();
     engine::NotificationCenter::instance().post("event_come_to_foreground");
     director.setFrameSize(frameSize);
-    director.setDesignSize(kDesignSize);
+    director.setDesignSize(GameApplication::kDesignSize);
 }
 
 }  // namespace corvana

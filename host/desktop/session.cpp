@@ -34,6 +34,7 @@ void callSurfaceEntry(engine::Size pixels) {
 
 std::unique_ptr<Session> Session::start(const Options& options) {
     engine::FileUtils& files = engine::FileUtils::instance();
+    files.setApplicationName(GameApplication::kApplicationName);
     files.setPackageDir(options.assetsDir);
     if (!options.dataDir.empty()) files.setWritableDir(options.dataDir);
     if (!options.language.empty()) engine::setLanguageCode(options.language);
@@ -50,6 +51,7 @@ std::unique_ptr<Session> Session::start(const Options& options) {
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     windowOptions.headless = options.headless;
+    windowOptions.title = GameApplication::kWindowTitle;
     std::unique_ptr<engine::Window> window = engine::Window::create(windowOptions);
     if (!window) return nullptr;
 

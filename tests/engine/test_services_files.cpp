@@ -78,13 +78,13 @@ TEST_F(Files, WritableDirIsCreatedAndEndsWithASeparator) {
     m_files.setWritableDir(m_dir / "data/");
     EXPECT_EQ(m_files.writablePath(), m_dir / "data/");
 
-    // Unset, it is the per-user preference folder.
+    // Unset, it is the per-user preference folder of the name the host gave.
     setenv("XDG_DATA_HOME", m_dir.path().c_str(), 1);
     m_files.setWritableDir("");
+    m_files.setApplicationName("spot-the-change");
     const std::string path = m_files.writablePath();
     unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(path.rfind(m_dir.path(), 0), 0u) << path;
-    EXPECT_EQ(path.back(), '/');
+    EXPECT_EQ(path, m_dir / "spot-the-change/spot-the-change/");
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 

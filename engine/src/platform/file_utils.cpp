@@ -41,15 +41,21 @@ std::string withSeparator(std::string dir) {
     return dir;
 }
 
-std::string defaultWritableDir() {
-    char* pref = SDL_GetPrefPath("corvana", "corvana");
-    if (pref) {
+std::string defaultWritableDir(const std::string& applicationName) {
+    std::error_code error;
+    if (applicationName.empty()) {
+        // A host error; the temporary folder at least keeps the writes out of the package.
+        static const bool kLogged =
+            (log("files: the host named neither a writable folder nor the application"), true);
+        (void)kLogged;
+        return withSeparator(fs::temp_directory_path(error).string());
+    }
+    if (char* pref = SDL_GetPrefPath(applicationName.c_str(), applicationName.c_str())) {
         std::string dir = pref;
         SDL_free(pref);
         return withSeparator(dir);
     }
-    std::error_code error;
-    fs::path fallback = fs::temp_directory_path(error) / "corvana";
+    fs::path fallback = fs::temp_directory_path(error) / applicationName;
     fs::create_directories(fallback, error);
     log("files: no preference path (%s), using [%s]", SDL_GetError(), fallback.c_str());
     return withSeparator(fallback.string());
@@ -119,7 +125,7 @@ void FileUtils::setWritableDir(const std::string& dir) {
 }
 
 std::string FileUtils::writablePath() const {
-    return m_writableDir.empty() ? defaultWritableDir() : m_writableDir;
+    return m_writableDir.empty() ? defaultWritableDir(m_applicationName) : m_writableDir;
 }
 
 bool FileUtils::write(const std::string& path, const Bytes& bytes) const {

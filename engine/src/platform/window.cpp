@@ -321,6 +321,10 @@ void SdlWindow::pollEvents(std::vector<DeviceEvent>& out) {
 }  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowOptions& options) {
+    if (options.width <= 0 || options.height <= 0) {
+        log("window: no surface of %d x %d pixels", options.width, options.height);
+        return nullptr;
+    }
     auto window = std::make_unique<SdlWindow>();
     if (!window->open(options)) return nullptr;
     return window;

@@ -107,6 +107,13 @@ void SdlRenderer::setDesignSize(Size points) {
 }
 
 void SdlRenderer::updateSurfaceMapping() {
+    // Nothing to fit before the director names a design space.
+    if (m_design.width <= 0 || m_design.height <= 0 || m_surface.width <= 0 ||
+        m_surface.height <= 0) {
+        m_surfaceMapping = {};
+        m_viewport = {0, 0, int(m_surface.width), int(m_surface.height)};
+        return;
+    }
     // "Show all": the largest uniform scale that fits, centred, whole pixels for the bars.
     const float scale =
         std::min(m_surface.width / m_design.width, m_surface.height / m_design.height);

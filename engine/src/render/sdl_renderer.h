@@ -66,7 +66,7 @@ class SdlRenderer : public Renderer {
 
     SDL_Renderer* m_renderer = nullptr;
     Size m_surface;
-    Size m_design{800, 480};
+    Size m_design;
     Mapping m_surfaceMapping;
     SDL_Rect m_viewport{0, 0, 0, 0};
     std::vector<SdlRenderTarget*> m_targets;

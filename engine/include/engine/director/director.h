@@ -109,8 +109,8 @@ class Director {
     void dispatchBackKey();
     void drawFrame();
 
-    Size m_designSize{800, 480};
-    Size m_frameSize{800, 480};
+    Size m_designSize;  // both given by the host or the game before the first frame
+    Size m_frameSize;
     Renderer* m_renderer = nullptr;
     std::vector<RefPtr<Scene>> m_stack;
     Change m_change = Change::None;

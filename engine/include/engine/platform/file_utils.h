@@ -11,7 +11,7 @@ namespace engine {
 using Bytes = std::vector<std::uint8_t>;
 
 class FileUtils {
-public:
+  public:
     static FileUtils& instance();
 
     void setPackageDir(const std::string& dir);
@@ -22,16 +22,22 @@ public:
     /// The whole file; nothing when missing or unreadable.
     std::optional<Bytes> read(const std::string& nameOrPath) const;
 
+    /// Names the program for the default writable folder: SDL's per-user preference path
+    /// for (name, name), else a folder of that name in the system's temporary folder. The
+    /// host sets it before the first use of writablePath().
+    void setApplicationName(const std::string& name) { m_applicationName = name; }
     /// Created if missing; always ends with a separator.
     void setWritableDir(const std::string& dir);
+    /// The folder set, else the default folder of the application's name.
     std::string writablePath() const;
     /// Writes the whole file (to a temporary name, then renamed into place).
     bool write(const std::string& path, const Bytes& bytes) const;
     bool remove(const std::string& path) const;
 
-private:
+  private:
     std::string m_packageDir;
     std::string m_writableDir;
+    std::string m_applicationName;
 };
 
 }  // namespace engine

@@ -12,11 +12,12 @@ namespace engine {
 
 class Renderer;
 
+/// What the host asks for: the surface in pixels and the window's title.
 struct WindowOptions {
-    int width = 800;
-    int height = 480;
+    int width = 0;
+    int height = 0;
     bool headless = false;
-    std::string title = "Corvana";
+    std::string title;
 };
 
 struct DeviceEvent {
@@ -39,7 +40,7 @@ struct DeviceEvent {
 };
 
 class Window {
-public:
+  public:
     /// Answers nullptr (and one log line) when no window or offscreen surface can be made.
     static std::unique_ptr<Window> create(const WindowOptions& options);
     virtual ~Window() = default;

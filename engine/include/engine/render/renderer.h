@@ -23,20 +23,21 @@ struct Vertex {
 
 /// An offscreen picture that a subtree can be drawn into (transitions, grids).
 class RenderTarget {
-public:
+  public:
     virtual ~RenderTarget() = default;
     /// Readable as a texture of the design size, y up.
     virtual Texture* texture() = 0;
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     /// The surface in pixels.
     virtual Size surfaceSize() const = 0;
     virtual void setSurfaceSize(Size pixels) = 0;
-    /// The design space shown on the surface (800 × 480 for the game).
+    /// The design space shown on the surface, in points (the game's choice); until one is
+    /// given, a point is a pixel.
     virtual void setDesignSize(Size points) = 0;
 
     virtual void beginFrame() = 0;
