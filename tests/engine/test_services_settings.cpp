@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "engine/storage/settings_store.h"
 #include "services_support.h"
@@ -85,6 +86,13 @@ bool mayWrite(const std::string& file, const std::string& folder) {
         ::unlink(probe.c_str());
     }
     return (opened >= 0 || errno == ENOENT) && made >= 0;
+}
+
+// A store at `path` holding `values`, closed.
+void writeStore(const std::string& path, const std::map<std::string, int>& values) {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    for (const auto& [key, value] : values) store.setInt(key, value);
 }
 
 TEST(SettingsStore, ValuesSurviveClosingAndReopening) {
@@ -234,11 +242,7 @@ TEST(SettingsStore, ABatchCommitsItsFlushesOnceAtItsEnd) {
 TEST(SettingsStore, AStoreLockedByAnotherProcessIsLeftAlone) {
     TempDir dir;
     const std::string path = dir / "settings.sqlite";
-    {
-        SettingsStore store;
-        ASSERT_TRUE(store.open(path));
-        store.setInt("kept", 9);
-    }
+    writeStore(path, {{"kept", 9}});
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
@@ -275,12 +279,7 @@ class SettingsStoreReadOnly : public ::testing::TestWithParam<ReadOnlyCase> {};
 TEST_P(SettingsStoreReadOnly, ShowsItsValuesFailsEveryFlushAndIsNeverMoved) {
     TempDir dir;
     const std::string path = dir / "settings.sqlite";
-    {
-        SettingsStore store;
-        ASSERT_TRUE(store.open(path));
-        store.setInt("star_classic11", 3);
-        store.setBool("unlocked_classic12", true);
-    }
+    writeStore(path, {{"star_classic11", 3}, {"unlocked_classic12", 1}});
     const std::string original = services_test::readFile(path);
     {
         PermissionBitsApply asAPlayer;
