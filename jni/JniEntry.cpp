@@ -5,7 +5,8 @@
 // JNI, and registers these static natives on that same class when it can be found:
 //
 //   static native void nativeSurfaceCreated(int widthPixels, int heightPixels);  // (II)V
-//   static native void nativeFrame(float seconds);                 // (F)V, one frame of dt
+//   static native boolean nativeFrame(float seconds);  // (F)Z, one frame of dt; true when it
+//       drew, so a host swaps buffers only then (an unchanged picture draws nothing)
 //   static native void nativeTouch(int phase, int id, float x, float y);  // (IIFF)V
 //       phase 0 began, 1 moved, 2 ended, 3 cancelled; x, y in surface pixels, origin top left
 //   static native void nativeBackKey();                            // ()V
@@ -125,8 +126,8 @@ void JNICALL nativeSurfaceCreated(JNIEnv*, jclass, jint width, jint height) {
     corvana::surfaceCreated(width, height);
 }
 
-void JNICALL nativeFrame(JNIEnv*, jclass, jfloat seconds) {
-    engine::Director::instance().mainLoop(seconds);
+jboolean JNICALL nativeFrame(JNIEnv*, jclass, jfloat seconds) {
+    return engine::Director::instance().mainLoop(seconds) ? JNI_TRUE : JNI_FALSE;
 }
 
 void JNICALL nativeTouch(JNIEnv*, jclass, jint phase, jint id, jfloat x, jfloat y) {
@@ -169,7 +170,7 @@ void applyEnvironment() {
 const JNINativeMethod kNatives[] = {
     {const_cast<char*>("nativeSurfaceCreated"), const_cast<char*>("(II)V"),
      reinterpret_cast<void*>(nativeSurfaceCreated)},
-    {const_cast<char*>("nativeFrame"), const_cast<char*>("(F)V"),
+    {const_cast<char*>("nativeFrame"), const_cast<char*>("(F)Z"),
      reinterpret_cast<void*>(nativeFrame)},
     {const_cast<char*>("nativeTouch"), const_cast<char*>("(IIFF)V"),
      reinterpret_cast<void*>(nativeTouch)},

@@ -1,7 +1,8 @@
 #include "session.h"
 
 #include <chrono>
-#include <thread>
+#include <cmath>
+#include <cstdlib>
 
 #include "GameApplication.h"
 #include "SurfaceEntry.h"
@@ -60,6 +61,10 @@ std::unique_ptr<Session> Session::start(const Options& options) {
     const engine::Size surface = window->surfaceSize();
     engine::Director& director = engine::Director::instance();
     director.setRenderer(&window->renderer());
+    // Debugging and the tests that compare: every frame drawn, changed or not.
+    if (const char* every = std::getenv("CORVANA_DRAW_EVERY_FRAME"); every && *every == '1') {
+        director.setDrawEveryFrame(true);
+    }
     engine::setCurrentRenderer(&window->renderer());
     if (options.seed) GameApplication::setSeedOverride(*options.seed);
 
@@ -89,12 +94,14 @@ void Session::frame() {
     const bool draw = m_frameIndex++ % m_drawEvery == 0 || m_drawNext ||
                       director.runningScene() != m_lastDrawnScene;
     director.setDrawingEnabled(draw);
-    director.mainLoop(static_cast<float>(kFrameSeconds));
+    const bool drew = director.mainLoop(static_cast<float>(kFrameSeconds));
     if (draw) {
         m_drawNext = false;
         m_lastDrawnScene = director.runningScene();
     }
-    if (!m_window->isHeadless()) pace();
+    if (m_window->isHeadless()) return;
+    if (drew) m_window->present();
+    pace();
 }
 
 void Session::frames(int count) {
@@ -118,8 +125,14 @@ void Session::pace() {
     double now = steadySeconds();
     if (m_nextFrameAt == 0 || now - m_nextFrameAt > 0.25) m_nextFrameAt = now;  // after a stall
     m_nextFrameAt += kFrameSeconds;
-    if (m_nextFrameAt > now) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(m_nextFrameAt - now));
+    // Asleep until the next frame is due; input that comes meanwhile is queued for it.
+    while (!hasEnded()) {
+        const int milliseconds = static_cast<int>(std::ceil((m_nextFrameAt - now) * 1000));
+        if (milliseconds <= 0) break;
+        m_events.clear();
+        m_window->waitEvents(m_events, milliseconds);
+        for (const engine::DeviceEvent& event : m_events) deliver(event);
+        now = steadySeconds();
     }
 }
 
@@ -194,7 +207,14 @@ bool Session::recreateSurface(int width, int height) {
 }
 
 bool Session::screenshot(const std::string& path) {
-    return m_window->saveScreenshot(path);
+    // A window's frame was presented and cannot be read back; headless, the last frame drawn
+    // is the current picture unless frames since then drew nothing that changed.
+    engine::Director& director = engine::Director::instance();
+    const bool redraw = !m_window->isHeadless() || director.needsRedraw();
+    if (redraw) director.drawNow();
+    const bool saved = m_window->saveScreenshot(path);
+    if (redraw && !m_window->isHeadless()) m_window->present();
+    return saved;
 }
 
 }  // namespace corvana::host

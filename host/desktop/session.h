@@ -1,7 +1,9 @@
 // The host's half of the game: the window (or offscreen surface), the surface entry, the
-// device events and the frame clock. In a window frames are paced at 60 per second; headless
-// they run as fast as the machine allows. Either way one frame is 1/60 s of game time, so a
-// script or a demo plays the same in both.
+// device events and the frame clock. In a window frames are paced at 60 per second, asleep
+// between them until the next is due or input comes, and a frame that changed nothing is
+// neither drawn nor presented; headless they run as fast as the machine allows. Either way one
+// frame is 1/60 s of game time, so a script or a demo plays the same in both.
+// CORVANA_DRAW_EVERY_FRAME=1 in the environment draws every frame (to compare pictures with).
 #pragma once
 
 #include <memory>
@@ -26,7 +28,8 @@ class Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    /// One frame: the window's events (in a window), then the director's frame.
+    /// One frame: the window's events (in a window), the director's frame, then (in a window)
+    /// the wait for the next.
     void frame();
     /// Draws only one frame in `count` (1: every frame), and the first frame of each new screen
     /// and surface. Long headless runs that check the game's logic spend most of their time
@@ -55,6 +58,7 @@ class Session {
     /// A new drawing surface of that many pixels; the surface entry reloads the pictures.
     bool recreateSurface(int width, int height);
 
+    /// The current picture, drawn again when the last frame shown may not be it.
     bool screenshot(const std::string& path);
     bool isHeadless() const { return m_window->isHeadless(); }
     engine::Size surfaceSize() const { return m_window->surfaceSize(); }

@@ -100,7 +100,7 @@ TEST(Director, WithDrawingOffFramesRunTheGameButDrawNothing) {
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
     int ticks = 0;
-    scene->schedule("tick", [&](float) { ++ticks; });
+    scene->schedule("tick", [&](float) { scene->setPosition(float(++ticks), 0); });
     harness.frame();
     const int drawn = harness.renderer().framesDrawn();
     Director::instance().setDrawingEnabled(false);

@@ -175,7 +175,9 @@ TEST(NodeTimers, DirectorPauseStopsTimers) {
     Director::instance().pause();
     harness.frames(3);
     EXPECT_EQ(ticks, 0);
-    EXPECT_EQ(harness.renderer().framesDrawn(), 3);  // drawing goes on
+    scene->setPosition(1, 0);
+    harness.frames(1);
+    EXPECT_EQ(harness.renderer().framesDrawn(), 2);  // drawing goes on: the scene, the move
     Director::instance().resume();
     harness.frames(1);
     EXPECT_EQ(ticks, 1);

@@ -71,7 +71,7 @@ TEST(JniEntryTest, OnLoadAnswersVersionOneFourAndRegistersTheNatives) {
     EXPECT_EQ(StandInVm::classesAsked,
               (std::vector<std::string>{corvana::settings::kJavaHostClass}));
     const std::vector<std::pair<std::string, std::string>> natives = {
-        {"nativeSurfaceCreated", "(II)V"}, {"nativeFrame", "(F)V"}, {"nativeTouch", "(IIFF)V"},
+        {"nativeSurfaceCreated", "(II)V"}, {"nativeFrame", "(F)Z"}, {"nativeTouch", "(IIFF)V"},
         {"nativeBackKey", "()V"},          {"nativePause", "()V"},  {"nativeResume", "()V"},
     };
     EXPECT_EQ(StandInVm::registered, natives);

@@ -84,6 +84,8 @@ void Ripple3D::startWithTarget(Node* target) {
 void Ripple3D::update(float t) {
     GridEffect* grid = m_target ? m_target->grid() : nullptr;
     if (!grid) return;
+    // The mesh is drawn from these vertices; no node setter sees them change.
+    Director::instance().setNeedsRedraw();
     const float phase = t * std::numbers::pi_v<float> * float(m_waves) * 2;
     for (int row = 0; row <= grid->rows(); ++row) {
         for (int column = 0; column <= grid->columns(); ++column) {

@@ -15,6 +15,9 @@
 namespace engine {
 
 namespace {
+// The frame-rate figures change a few times a second, so they alone do not redraw each frame.
+constexpr double kStatsInterval = 0.25;
+
 // What the events log and automation call the screen: its first Layer child.
 const char* mainLayerName(const Scene& scene) {
     for (const Node* child : scene.children()) {
@@ -50,12 +53,16 @@ Director& Director::instance() {
 }
 
 void Director::setDesignSize(Size points) {
+    if (points == m_designSize) return;
     m_designSize = points;
+    m_needsRedraw = true;
     if (m_renderer) m_renderer->setDesignSize(points);
 }
 
 void Director::setFrameSize(Size pixels) {
+    // Also when the size stays: a re-created surface starts blank.
     m_frameSize = pixels;
+    m_needsRedraw = true;
     if (m_renderer) m_renderer->setSurfaceSize(pixels);
 }
 
@@ -79,6 +86,7 @@ Vec2 Director::designToSurface(Vec2 point) const {
 
 void Director::setRenderer(Renderer* renderer) {
     m_renderer = renderer;
+    m_needsRedraw = true;
     if (m_renderer) {
         m_renderer->setDesignSize(m_designSize);
         m_renderer->setSurfaceSize(m_frameSize);
@@ -150,6 +158,12 @@ void Director::end() {
     m_ended = true;
 }
 
+void Director::setDisplayStats(bool on) {
+    if (on == m_displayStats) return;
+    m_displayStats = on;
+    m_needsRedraw = true;
+}
+
 void Director::purgeCachedData() {
     for (const auto& hook : m_purgeHooks) hook();
 }
@@ -173,8 +187,7 @@ void Director::dispatchBackKey() {
     }
 }
 
-void Director::mainLoop(float dt) {
-    m_lastFrameSeconds = dt;
+bool Director::mainLoop(float dt) {
     m_totalTime += dt;
     ++m_frames;
 
@@ -195,11 +208,32 @@ void Director::mainLoop(float dt) {
         m_actionManager.update(step);
     }
     applyPendingChange();
-    drawFrame();
+    updateFrameStats(dt);
+    const bool draw = m_renderer && m_drawingEnabled && (m_needsRedraw || m_drawEveryFrame);
+    if (draw) drawFrame();
     AutoreleasePool::instance().drain();
+    return draw;
+}
+
+void Director::updateFrameStats(float dt) {
+    if (!m_displayStats) return;
+    ++m_statsFrames;
+    m_statsSeconds += dt;
+    // The first figures come at once; later ones once the interval has gathered.
+    if (m_statsFramesPerSecond > 0 && m_statsSeconds < kStatsInterval) return;
+    const float seconds = float(m_statsSeconds / m_statsFrames);
+    const float fps = seconds > 0 ? 1.0f / seconds : 0;
+    const float milliseconds = seconds * 1000.0f;
+    m_statsFrames = 0;
+    m_statsSeconds = 0;
+    if (fps == m_statsFramesPerSecond && milliseconds == m_statsFrameMilliseconds) return;
+    m_statsFramesPerSecond = fps;
+    m_statsFrameMilliseconds = milliseconds;
+    m_needsRedraw = true;
 }
 
 void Director::setNextScene(Change change, Scene* scene) {
+    m_needsRedraw = true;
     auto* incomingTransition = dynamic_cast<TransitionScene*>(scene);
     RefPtr<Scene> outgoing = m_stack.empty() ? RefPtr<Scene>() : m_stack.back();
     // A transition retires the scene it shows leaving when it ends; any other scene leaves now.
@@ -292,19 +326,25 @@ void Director::applyPendingSceneChange() {
     logRunningScene(runningScene());
 }
 
+void Director::drawNow() {
+    if (m_renderer) drawFrame();
+}
+
 void Director::drawFrame() {
-    if (!m_renderer || !m_drawingEnabled) return;
     m_renderer->beginFrame();
     if (Scene* scene = runningScene()) scene->visit(*m_renderer, AffineTransform::identity());
     if (m_displayStats) {
-        const float fps = m_lastFrameSeconds > 0 ? 1.0f / m_lastFrameSeconds : 0;
-        render::drawFrameStats(*m_renderer, fps, m_lastFrameSeconds * 1000.0f);
+        render::drawFrameStats(*m_renderer, m_statsFramesPerSecond, m_statsFrameMilliseconds);
     }
     m_renderer->endFrame();
+    // Cleared after drawing: what drawing itself does (a label rendering its text) is drawn.
+    m_needsRedraw = false;
 }
 
 void Director::reset() {
     m_drawingEnabled = true;
+    m_drawEveryFrame = false;
+    m_needsRedraw = true;
     m_touchQueue.clear();
     m_backKeys = 0;
     m_touchDispatcher.cancelAll();
@@ -327,7 +367,10 @@ void Director::reset() {
     m_animationInterval = 1.0 / 60;
     m_totalTime = 0;
     m_frames = 0;
-    m_lastFrameSeconds = 0;
+    m_statsFramesPerSecond = 0;
+    m_statsFrameMilliseconds = 0;
+    m_statsFrames = 0;
+    m_statsSeconds = 0;
 }
 
 }  // namespace engine

@@ -24,6 +24,7 @@ void TransitionScene::onEnter() {
         kTimerKey,
         [this](float dt) {
             m_elapsed += dt;
+            setNeedsRedraw();
             if (m_elapsed >= m_duration) finish();
         },
         0);

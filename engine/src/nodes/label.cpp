@@ -56,6 +56,7 @@ void Label::setString(const std::string& text) {
     if (text == m_text) return;
     m_text = text;
     m_dirty = true;
+    setNeedsRedraw();
     if (!hasBox(m_dimensions)) setContentSize(text::measureText(m_text, m_fontName, m_fontSize));
 }
 
@@ -63,6 +64,7 @@ void Label::setFontSize(float size) {
     if (size == m_fontSize) return;
     m_fontSize = size;
     m_dirty = true;
+    setNeedsRedraw();
     if (!hasBox(m_dimensions)) setContentSize(text::measureText(m_text, m_fontName, m_fontSize));
 }
 

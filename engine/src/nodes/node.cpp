@@ -55,6 +55,7 @@ void Node::addChild(Node* child, int z, int tag) {
     child->m_orderOfArrival = nextOrderOfArrival++;
     m_children.push_back(child);
     m_childrenNeedSort = true;
+    setNeedsRedraw();
     if (m_running) {
         child->onEnter();
         child->onEntranceFinished();
@@ -76,6 +77,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;  // an exit hook already removed it
     m_children.erase(it);
+    setNeedsRedraw();
     child->setParent(nullptr);
     child->release();
 }
@@ -105,6 +107,7 @@ void Node::reorderChild(Node* child, int z) {
     if (!child || child->m_parent != this || child->m_z == z) return;
     child->m_z = z;
     m_childrenNeedSort = true;
+    setNeedsRedraw();
 }
 
 void Node::sortChildrenIfNeeded() {
@@ -157,6 +160,30 @@ void Node::setRotation(float degrees) {
     markTransformDirty();
 }
 
+void Node::setFlipX(bool flip) {
+    if (flip == m_flipX) return;
+    m_flipX = flip;
+    setNeedsRedraw();
+}
+
+void Node::setVisible(bool visible) {
+    if (visible == m_visible) return;
+    m_visible = visible;
+    setNeedsRedraw();
+}
+
+void Node::setColor(Color3B color) {
+    if (color == m_color) return;
+    m_color = color;
+    setNeedsRedraw();
+}
+
+void Node::setOpacity(std::uint8_t opacity) {
+    if (opacity == m_opacity) return;
+    m_opacity = opacity;
+    setNeedsRedraw();
+}
+
 void Node::setIgnoresAnchorForPosition(bool ignore) {
     if (ignore == m_ignoreAnchor) return;
     m_ignoreAnchor = ignore;
@@ -165,6 +192,12 @@ void Node::setIgnoresAnchorForPosition(bool ignore) {
 
 void Node::markTransformDirty() {
     m_transformDirty = true;
+    setNeedsRedraw();
+}
+
+void Node::setNeedsRedraw() {
+    // Off stage nothing shows; entering the stage is itself a change (addChild, a new scene).
+    if (m_running) Director::instance().setNeedsRedraw();
 }
 
 const AffineTransform& Node::nodeToParentTransform() const {
@@ -302,7 +335,9 @@ int Node::numberOfRunningActions() const {
 }
 
 void Node::setGrid(GridEffect* grid) {
+    if (grid == m_grid.get()) return;
     m_grid = grid;
+    setNeedsRedraw();
 }
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {

@@ -273,7 +273,9 @@ void ParticleSystem::resetSystem() {
 void ParticleSystem::onEnter() {
     Node::onEnter();
     schedule("particles", [this](float dt) {
+        const bool hadParticles = !m_impl->particles.empty();
         m_impl->update(dt);
+        if (hadParticles || !m_impl->particles.empty()) setNeedsRedraw();
         if (m_autoRemove && !m_impl->active && m_impl->particles.empty() && parent()) {
             // Stay alive until the frame ends: the parent may hold the last reference.
             retain();

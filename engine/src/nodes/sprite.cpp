@@ -51,11 +51,14 @@ bool Sprite::initWithTexture(Texture* texture) {
 
 void Sprite::setTexture(Texture* texture) {
     m_texture = texture;
+    setNeedsRedraw();
     setTextureRect(texture ? Rect(Vec2(), texture->size()) : Rect());
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
+    if (rect == m_textureRect) return;
     m_textureRect = rect;
+    setNeedsRedraw();
     setContentSize(rect.size);
 }
 

@@ -52,6 +52,8 @@ class SdlWindow : public Window {
     Renderer& renderer() override { return *m_renderer; }
     Size surfaceSize() const override { return m_renderer->surfaceSize(); }
     void pollEvents(std::vector<DeviceEvent>& out) override;
+    void waitEvents(std::vector<DeviceEvent>& out, int milliseconds) override;
+    void present() override { m_renderer->present(); }
     void toggleFullscreen() override;
     bool recreateSurface(int width, int height) override;
     bool isHeadless() const override { return m_headless; }
@@ -316,6 +318,19 @@ void SdlWindow::pollEvents(std::vector<DeviceEvent>& out) {
     if (m_headless) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate(event, out);
+}
+
+void SdlWindow::waitEvents(std::vector<DeviceEvent>& out, int milliseconds) {
+    if (milliseconds <= 0) return pollEvents(out);
+    if (m_headless) {
+        SDL_Delay(Uint32(milliseconds));
+        return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds)) {
+        translate(event, out);
+        pollEvents(out);
+    }
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ class SdlRenderer : public Renderer {
     void detach();
     void attach(SDL_Renderer* renderer, Size surfacePixels);
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
-    /// Shows the finished frame; done lazily so readPixels still sees it.
+    /// Shows the finished frame. Headless it is done lazily, at the next frame's start, so
+    /// readPixels still sees it; a window's host calls it once the frame is drawn.
     void present();
 
     Size surfaceSize() const override { return m_surface; }

@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/director/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
@@ -61,10 +62,13 @@ Texture::~Texture() {
 void Texture::setNearestSampling(bool nearest) {
     if (m_nearest == nearest) return;
     m_nearest = nearest;
+    // Textures do not know who shows them.
+    Director::instance().setNeedsRedraw();
     if (m_handle && currentRenderer()) currentRenderer()->setNearestSampling(*m_handle, nearest);
 }
 
 void Texture::setImage(const Image& image) {
+    Director::instance().setNeedsRedraw();
     m_handle.reset();
     m_width = image.empty() ? 0 : image.width;
     m_height = image.empty() ? 0 : image.height;

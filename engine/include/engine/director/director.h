@@ -3,7 +3,9 @@
 //   2. timers (scheduler), unless paused;
 //   3. actions (action manager), unless paused;
 //   4. a pending scene change (replace, push or pop; the last request of the frame wins);
-//   5. drawing, with the frame statistics on top when enabled;
+//   5. drawing, with the frame statistics on top when enabled, only when something marked the
+//      picture as changed (a node moved, tinted, shown, added or removed, a label's text, a
+//      particle system or a transition running, a new surface): an idle screen draws nothing;
 //   6. the autorelease pool drains.
 #pragma once
 
@@ -67,7 +69,16 @@ class Director {
     /// (long automated runs that only check the game's logic).
     void setDrawingEnabled(bool on) { m_drawingEnabled = on; }
     bool isDrawingEnabled() const { return m_drawingEnabled; }
-    void setDisplayStats(bool on) { m_displayStats = on; }
+    /// Debug switch: draw every frame whether or not the picture changed (to compare with).
+    void setDrawEveryFrame(bool on) { m_drawEveryFrame = on; }
+    bool isDrawingEveryFrame() const { return m_drawEveryFrame; }
+    /// Something on stage changed how the picture looks: the next frame draws.
+    void setNeedsRedraw() { m_needsRedraw = true; }
+    bool needsRedraw() const { return m_needsRedraw; }
+    /// Draws the current picture now, whatever the redraw flag says (a screenshot after
+    /// frames that drew nothing, or a surface whose last frame was already shown).
+    void drawNow();
+    void setDisplayStats(bool on);
     bool isDisplayingStats() const { return m_displayStats; }
     void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
     double animationInterval() const { return m_animationInterval; }
@@ -82,8 +93,8 @@ class Director {
     }
     void queueBackKey();
 
-    /// Runs one frame of dt seconds.
-    void mainLoop(float dt);
+    /// Runs one frame of dt seconds; answers whether it drew (a host may skip its swap).
+    bool mainLoop(float dt);
     /// Game seconds since the first frame (the clock of the events log).
     double totalTime() const { return m_totalTime; }
     unsigned frameCount() const { return m_frames; }
@@ -108,6 +119,8 @@ class Director {
     bool isInStack(const Scene* scene) const;
     void dispatchBackKey();
     void drawFrame();
+    /// Averages the frame rate over a few frames and marks a redraw when its figures change.
+    void updateFrameStats(float dt);
 
     Size m_designSize;  // both given by the host or the game before the first frame
     Size m_frameSize;
@@ -121,10 +134,16 @@ class Director {
     bool m_ended = false;
     bool m_displayStats = false;
     bool m_drawingEnabled = true;
+    bool m_drawEveryFrame = false;
+    bool m_needsRedraw = true;
     double m_animationInterval = 1.0 / 60;
     double m_totalTime = 0;
     unsigned m_frames = 0;
-    float m_lastFrameSeconds = 0;
+    // The figures shown, and the frames and seconds gathered since they were last updated.
+    float m_statsFramesPerSecond = 0;
+    float m_statsFrameMilliseconds = 0;
+    int m_statsFrames = 0;
+    double m_statsSeconds = 0;
     std::vector<std::function<void()>> m_purgeHooks;
 
     struct QueuedTouch {

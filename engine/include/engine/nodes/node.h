@@ -64,18 +64,18 @@ public:
     void setRotation(float degrees);
     /// Mirrors the node's own picture inside its box; moves nothing.
     bool flipX() const { return m_flipX; }
-    void setFlipX(bool flip) { m_flipX = flip; }
+    void setFlipX(bool flip);
     bool isVisible() const { return m_visible; }
-    void setVisible(bool visible) { m_visible = visible; }
+    void setVisible(bool visible);
     /// Layers and scenes place their bottom-left corner at their position.
     bool ignoresAnchorForPosition() const { return m_ignoreAnchor; }
     void setIgnoresAnchorForPosition(bool ignore);
 
     // Tint and opacity.
     Color3B color() const { return m_color; }
-    virtual void setColor(Color3B color) { m_color = color; }
+    virtual void setColor(Color3B color);
     std::uint8_t opacity() const { return m_opacity; }
-    virtual void setOpacity(std::uint8_t opacity) { m_opacity = opacity; }
+    virtual void setOpacity(std::uint8_t opacity);
 
     // Transforms (cached behind a dirty flag).
     const AffineTransform& nodeToParentTransform() const;
@@ -130,6 +130,8 @@ public:
 protected:
     Node();
     void markTransformDirty();
+    /// The picture changed: when this node is on stage, the next frame draws.
+    void setNeedsRedraw();
     /// Children sorted for drawing (stable by z).
     void sortChildrenIfNeeded();
 

@@ -49,11 +49,16 @@ class Window {
     virtual Size surfaceSize() const = 0;
     /// Collects what happened since the last call (never blocks).
     virtual void pollEvents(std::vector<DeviceEvent>& out) = 0;
+    /// Sleeps until an event arrives or `milliseconds` pass, then collects like pollEvents.
+    /// Headless there are no events: it only sleeps.
+    virtual void waitEvents(std::vector<DeviceEvent>& out, int milliseconds) = 0;
+    /// Shows the frame drawn last (a window); after it the frame can no longer be read back.
+    virtual void present() = 0;
     virtual void toggleFullscreen() = 0;
     /// Re-creates the surface at a size (headless: a new offscreen surface).
     virtual bool recreateSurface(int width, int height) = 0;
     virtual bool isHeadless() const = 0;
-    /// The last drawn frame as PNG at surface size.
+    /// The last drawn frame as PNG at surface size; it must not have been presented yet.
     virtual bool saveScreenshot(const std::string& path) = 0;
 };
 
