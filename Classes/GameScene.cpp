@@ -206,9 +206,9 @@ void GameScene::addPhotos(int world, int level, int image, bool mirrored) {
     const engine::Vec2 origins[] = {kLeftPhotoOrigin, kRightPhotoOrigin};
     const int zs[] = {kLeftPhotoZ, kRightPhotoZ};
     for (int side = 0; side < 2; ++side) {
-        engine::Sprite* photo = Helper::spriteWithEncrptedFile(name);
+        // Both sides share one decoded photo.
+        engine::Sprite* photo = Helper::spriteWithEncrptedFile(name, true);
         if (!photo) photo = engine::Sprite::create();
-        if (photo->texture()) photo->texture()->setNearestSampling(true);
         photo->setFlipX(side == 1 && mirrored);
         photo->setAnchorPoint(engine::Vec2(0, 0));
         photo->setPosition(origins[side]);

@@ -132,8 +132,11 @@ class Helper : public engine::Node {
     static std::string photoFileName(int world, int level, int image);
     static std::string patchFileName(int world, int level, int image, int patch);
     /// A sprite of the unscrambled asset, from the plain cache copy (made on first request);
-    /// nullptr when no picture can be made.
-    static engine::Sprite* spriteWithEncrptedFile(const std::string& name);
+    /// nullptr when no picture can be made. Sprites asked for while another holds the picture
+    /// share its one decoded copy (per sampling; the play screen's photos and patches sample
+    /// nearest-neighbour).
+    static engine::Sprite* spriteWithEncrptedFile(const std::string& name,
+                                                  bool nearestSampling = false);
     /// Rewrites the plain cache copy from the package; makes no sprite.
     static void addImageToCacheToPreventBackgroundError(const std::string& name);
 

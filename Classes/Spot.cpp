@@ -45,10 +45,9 @@ bool Spot::initWithWorldLevelImageSpotStatus(int world, int level, int image, in
     m_image = image;
     m_patch = patch;
     const std::string file = Helper::patchFileName(world, level, image, patch);
-    engine::Sprite* picture = Helper::spriteWithEncrptedFile(file);
+    engine::Sprite* picture = Helper::spriteWithEncrptedFile(file, true);
     if (picture && picture->texture()) {
         if (!initWithTexture(picture->texture())) return false;
-        texture()->setNearestSampling(true);
     } else {
         // An empty spot: it can still be revealed by a hint, so the photo can be finished.
         engine::log("Spot: no picture for %s", file.c_str());

@@ -124,11 +124,29 @@ TEST_F(ScrambledCacheTest, APhotoLivesOnlyAsLongAsItsSprites) {
         SCOPED_TRACE(request);
         engine::Sprite* sprite = Helper::spriteWithEncrptedFile("w5l2i1.jpg");
         ASSERT_NE(sprite, nullptr);
-        const engine::RefPtr<engine::Texture> photo = sprite->texture();
-        engine::AutoreleasePool::instance().drain();  // the sprite goes
-        EXPECT_EQ(photo->referenceCount(), 1);
+        {
+            const engine::RefPtr<engine::Texture> photo = sprite->texture();
+            engine::AutoreleasePool::instance().drain();  // the sprite goes
+            EXPECT_EQ(photo->referenceCount(), 1);        // the cache does not hold it
+        }
         EXPECT_EQ(engine::TextureCache::instance().size(), cachedBefore);
     }
+}
+
+// The play screen's two sides: one decode while a sprite holds it, one per sampling.
+TEST_F(ScrambledCacheTest, SpritesAskedForWhileOneHoldsThePhotoShareItsOneCopy) {
+    packageScrambled("w5l3i2.jpg", pictureBytes(20, 20));
+    engine::Sprite* left = Helper::spriteWithEncrptedFile("w5l3i2.jpg", true);
+    ASSERT_NE(left, nullptr);
+    std::filesystem::remove(plainCopy("w5l3i2.jpg"));  // no file read for the second side
+    engine::Sprite* right = Helper::spriteWithEncrptedFile("w5l3i2.jpg", true);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->texture(), left->texture());
+    EXPECT_TRUE(right->texture()->nearestSampling());
+    engine::Sprite* smooth = Helper::spriteWithEncrptedFile("w5l3i2.jpg");
+    ASSERT_NE(smooth, nullptr);
+    EXPECT_NE(smooth->texture(), left->texture());
+    EXPECT_FALSE(smooth->texture()->nearestSampling());
 }
 
 TEST_F(ScrambledCacheTest, AMissingAssetGivesNoSpriteAndEmptyCopies) {

@@ -21,8 +21,9 @@ Sprite* Sprite::create(const std::string& file) {
     return sprite;
 }
 
-Sprite* Sprite::createWithTexture(Texture* texture) {
+Sprite* Sprite::createWithTexture(Texture* texture, const std::string& imageName) {
     auto* sprite = new Sprite();
+    sprite->m_imageName = imageName;
     if (!sprite->initWithTexture(texture)) {
         sprite->release();
         return nullptr;

@@ -7,6 +7,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
 #include "render/texture_registry.h"
 
 namespace engine {
@@ -57,6 +58,7 @@ Texture* Texture::createWithHandle(std::unique_ptr<TextureHandle> handle, Size s
 
 Texture::~Texture() {
     liveTextures().erase(this);
+    if (m_heldWeakly) TextureCache::instance().forgetWeak(this);
 }
 
 void Texture::setNearestSampling(bool nearest) {

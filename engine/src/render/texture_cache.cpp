@@ -29,6 +29,26 @@ Texture* TextureCache::addImage(const std::string& nameOrPath) {
     return texture;
 }
 
+Texture* TextureCache::addImageWeak(const std::string& path, bool nearestSampling) {
+    if (Texture* held = findWeak(path, nearestSampling)) return held;
+    Texture* texture = Texture::create(path);
+    texture->setNearestSampling(nearestSampling);
+    // Missing now, perhaps written later: not kept.
+    if (texture->empty()) return texture;
+    texture->m_heldWeakly = true;
+    m_weak.emplace(std::make_pair(path, nearestSampling), texture);
+    return texture;
+}
+
+Texture* TextureCache::findWeak(const std::string& path, bool nearestSampling) const {
+    const auto found = m_weak.find(std::make_pair(path, nearestSampling));
+    return found == m_weak.end() ? nullptr : found->second;
+}
+
+void TextureCache::forgetWeak(Texture* texture) {
+    std::erase_if(m_weak, [texture](const auto& entry) { return entry.second == texture; });
+}
+
 Texture* TextureCache::find(const std::string& nameOrPath) const {
     const auto found = m_textures.find(nameOrPath);
     return found == m_textures.end() ? nullptr : found->second.get();
@@ -45,6 +65,7 @@ void TextureCache::removeUnused() {
 
 void TextureCache::removeAll() {
     m_textures.clear();
+    // Weak entries go with their textures; their holders keep them.
 }
 
 void TextureCache::reloadAll() {

@@ -15,7 +15,8 @@ public:
     static Sprite* create();
     /// From a package picture or an absolute path; a missing file gives an empty sprite.
     static Sprite* create(const std::string& file);
-    static Sprite* createWithTexture(Texture* texture);
+    /// `imageName`: the file the texture came from, for dumps.
+    static Sprite* createWithTexture(Texture* texture, const std::string& imageName = {});
     bool init() override;
     bool initWithFile(const std::string& file);
     bool initWithTexture(Texture* texture);

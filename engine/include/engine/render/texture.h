@@ -47,8 +47,10 @@ public:
     void setHandle(std::unique_ptr<TextureHandle> handle) { m_handle = std::move(handle); }
 
 private:
+    friend class TextureCache;
     Texture() = default;
     std::string m_sourceFile;
+    bool m_heldWeakly = false;  // the cache forgets it as it goes
     int m_width = 0;
     int m_height = 0;
     bool m_nearest = false;

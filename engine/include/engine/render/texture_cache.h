@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/base/ref.h"
 
@@ -16,6 +17,12 @@ public:
     static TextureCache& instance();
 
     Texture* addImage(const std::string& nameOrPath);
+    /// A picture the cache holds weakly: everyone who asks while someone holds it shares one
+    /// decoded copy; it is freed when nobody does (photos: a long run must not keep each photo
+    /// it showed). Each sampling has its own entry, so a screen that samples a picture
+    /// nearest-neighbour does not change how another screen shows it.
+    Texture* addImageWeak(const std::string& path, bool nearestSampling = false);
+    Texture* findWeak(const std::string& path, bool nearestSampling = false) const;
     Texture* find(const std::string& nameOrPath) const;
     void remove(const std::string& nameOrPath);
     /// Drops textures nobody else holds.
@@ -24,10 +31,13 @@ public:
     /// Re-reads every texture from its source file (after the surface was re-created),
     /// including textures made outside the cache that registered themselves.
     void reloadAll();
-    std::size_t size() const { return m_textures.size(); }
+    std::size_t size() const { return m_textures.size() + m_weak.size(); }
+    /// Called by a weakly held texture as it goes.
+    void forgetWeak(Texture* texture);
 
 private:
     std::map<std::string, RefPtr<Texture>> m_textures;
+    std::map<std::pair<std::string, bool>, Texture*> m_weak;
 };
 
 }  // namespace engine
