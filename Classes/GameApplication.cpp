@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
+#include <set>
 
 #include "GameManager.h"
 #include "Helper.h"
 #include "MainScene.h"
 #include "engine/audio/audio.h"
 #include "engine/director/director.h"
+#include "engine/platform/file_utils.h"
 #include "engine/storage/settings_store.h"
 
 namespace {
@@ -21,25 +24,42 @@ constexpr int kPatches = 5;
 
 std::optional<long> g_seedOverride;
 
+constexpr const char* kEffectsLoadKey = "preloadEffects";
 constexpr const char* kPreloadedEffects[] = {
     "click.mp3", "bonusup.mp3",   "usehint.mp3",  "win.mp3",  "ah.mp3",
     "best.mp3",  "spotright.mp3", "turnpage.mp3", "warn.mp3", "spotwrong.mp3",
 };
 
-// Plain copies of the previous run; missing ones are skipped silently.
+// Loaded once the first frame is out: the main menu plays none of them.
+constexpr float kEffectsLoadDelay = 0.05f;
+
+// Plain copies of the previous run. The folder is read once rather than each of the 2,160
+// names the game could have written tried in turn (a tenth of the launch).
 void deletePlainPhotoCopies() {
+    std::set<std::string> copies;
     for (int world = 1; world <= kWorlds; ++world) {
         for (int level = 1; level <= kLevels; ++level) {
             for (int image = 1; image <= kImages; ++image) {
                 for (int patch = 1; patch <= kPatches; ++patch) {
-                    const std::string name = Helper::patchFileName(world, level, image, patch);
-                    std::remove(getWriteablePath(name, false).c_str());
+                    copies.insert(
+                        getWriteablePath(Helper::patchFileName(world, level, image, patch), false));
                 }
-                const std::string name = Helper::photoFileName(world, level, image);
-                std::remove(getWriteablePath(name, false).c_str());
+                copies.insert(getWriteablePath(Helper::photoFileName(world, level, image), false));
             }
         }
     }
+    std::error_code error;
+    const std::string folder = engine::FileUtils::instance().writablePath();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string path = entry.path().string();
+        if (copies.count(path)) std::remove(path.c_str());
+    }
+}
+
+// A director-level timer on the list itself: it outlives any application object.
+void loadEffects(float) {
+    engine::Director::instance().scheduler().unschedule(kPreloadedEffects, kEffectsLoadKey);
+    for (const char* effect : kPreloadedEffects) engine::Audio::instance().preloadEffect(effect);
 }
 
 }  // namespace
@@ -92,7 +112,8 @@ void GameApplication::didFinishLaunching() {
         }
     }
 
-    for (const char* effect : kPreloadedEffects) audio.preloadEffect(effect);
+    director.scheduler().schedule(kPreloadedEffects, kEffectsLoadKey, loadEffects,
+                                  kEffectsLoadDelay);
 
     director.runWithScene(MainScene::scene());
 

@@ -146,6 +146,8 @@ void screenFrame(benchmark::State& state, const std::string& name, const Opener&
     }
     const Finisher finish(sdl->sdlRenderer());
     engine::Director& director = engine::Director::instance();
+    // The cost of drawing the screen: drawn whether or not it changed since the last frame.
+    director.setDrawEveryFrame(true);
     session.renderer().record();
     director.mainLoop(kFrame);
     if (session.renderer().drewOffscreen()) {

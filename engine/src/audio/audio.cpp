@@ -19,6 +19,10 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkSize = 2048;
+// The silent device's thread sleeps two chunks' time between wakes, and closing it waits out
+// that sleep (about 90 ms at the real size, a tenth of the launch): it mixes nothing, so small
+// chunks cost nothing.
+constexpr int kSilentChunkSize = 256;
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * 128);
@@ -54,13 +58,13 @@ struct Audio::Impl {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    bool openMixer(const char* driver) {
+    bool openMixer(const char* driver, int chunkSize) {
         if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
         const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         // The override must not outlive this open: a later real init picks its own driver.
         if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!initialised) return false;
-        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) == 0) {
+        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, chunkSize) == 0) {
             mixerOpen = true;
             return true;
         }
@@ -70,10 +74,10 @@ struct Audio::Impl {
 
     void open(bool headless) {
         silent = headless;
-        if (!headless && openMixer(nullptr)) return;
+        if (!headless && openMixer(nullptr, kChunkSize)) return;
         if (!headless) log("audio: no device (%s), playing silently", SDL_GetError());
         silent = true;
-        if (!openMixer("dummy")) log("audio: cannot load sounds: %s", SDL_GetError());
+        if (!openMixer("dummy", kSilentChunkSize)) log("audio: cannot load sounds: %s", SDL_GetError());
     }
 
     // Logs a bad file once, so a retried missing track does not flood the log.
