@@ -172,6 +172,9 @@ void Session::deliver(const engine::DeviceEvent& event) {
             callSurfaceEntry(
                 engine::Size(static_cast<float>(event.width), static_cast<float>(event.height)));
             break;
+        case Kind::Exposed:
+            director.setNeedsRedraw();
+            break;
         case Kind::Quit:
             director.end();
             break;
@@ -194,6 +197,8 @@ void Session::foreground() {
     if (!m_inBackground) return;
     m_inBackground = false;
     m_drawNext = true;
+    // A window back from the background may have lost its picture.
+    engine::Director::instance().setNeedsRedraw();
     if (engine::Application* application = engine::Application::instance()) {
         application->willEnterForeground();
     }

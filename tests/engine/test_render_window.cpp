@@ -101,6 +101,7 @@ TEST_F(WindowEvents, KeysAndWindowChangesBecomeDeviceEvents) {
     expectOne(deliver(windowEvent(SDL_WINDOWEVENT_MINIMIZED)), Kind::Background);
     expectOne(deliver(windowEvent(SDL_WINDOWEVENT_RESTORED)), Kind::Foreground);
     EXPECT_TRUE(deliver(windowEvent(SDL_WINDOWEVENT_RESTORED)).empty()) << "only after minimising";
+    expectOne(deliver(windowEvent(SDL_WINDOWEVENT_EXPOSED)), Kind::Exposed);
     expectOne(deliver(windowEvent(SDL_WINDOWEVENT_CLOSE)), Kind::Quit);
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -304,6 +304,8 @@ void SdlWindow::translate(const SDL_Event& event, std::vector<DeviceEvent>& out)
             } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
                        !(outputSize() == m_reportedSize)) {
                 reportSurface(out);
+            } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                out.push_back(makeEvent(Kind::Exposed));
             } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 out.push_back(makeEvent(Kind::Quit));
             }

@@ -30,6 +30,7 @@ struct DeviceEvent {
         Background,
         Foreground,
         SurfaceRecreated,  // fullscreen toggle or resize: width, height
+        Exposed,           // the window's picture was lost (uncovered): draw it again
         Quit
     };
     Kind kind;
