@@ -22,7 +22,7 @@ constexpr int kChunkSize = 2048;
 // The silent device's thread sleeps two chunks' time between wakes, and closing it waits out
 // that sleep (about 90 ms at the real size, a tenth of the launch): it mixes nothing, so small
 // chunks cost nothing.
-constexpr int kSilentChunkSize = 256;
+constexpr int kSilentChunkSize = 128;
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * 128);
