@@ -77,7 +77,8 @@ struct Audio::Impl {
         if (!headless && openMixer(nullptr, kChunkSize)) return;
         if (!headless) log("audio: no device (%s), playing silently", SDL_GetError());
         silent = true;
-        if (!openMixer("dummy", kSilentChunkSize)) log("audio: cannot load sounds: %s", SDL_GetError());
+        if (!openMixer("dummy", kSilentChunkSize))
+            log("audio: cannot load sounds: %s", SDL_GetError());
     }
 
     // Logs a bad file once, so a retried missing track does not flood the log.
