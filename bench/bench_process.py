@@ -28,7 +28,7 @@ ASSETS = "@CORVANA_ASSETS_DIR@"
 BASELINE = "@MINIMAL_SDL_LAUNCH@"
 sys.path.insert(0, "@CORVANA_E2E_DIR@")
 
-from corvana_client import Game, alert_buttons, centre, level_one_tile, walk  # noqa: E402
+from corvana_client import Game, centre, close_alerts, level_one_tile, walk  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 IDLE_SECONDS = 5
@@ -40,15 +40,6 @@ def cpu_seconds(pid):
         fields = handle.read().rsplit(")", 1)[1].split()
     # utime and stime: fields 14 and 15 of stat, counted after the command name.
     return (int(fields[11]) + int(fields[12])) / TICKS
-
-
-def close_alerts(game):
-    for _ in range(3):
-        buttons = alert_buttons(game.main_layer())
-        if not buttons:
-            return
-        game.tap(centre(buttons[0]))
-        game.send("wait 0.5")
 
 
 def to_level_grid(game):

@@ -119,6 +119,18 @@ def alert_buttons(screen):
     return buttons
 
 
+def close_alerts(game, after_tap=None):
+    """Taps the first button of each open alert (at most three), `after_tap()` after each."""
+    for _ in range(3):
+        buttons = alert_buttons(game.main_layer())
+        if not buttons:
+            return
+        game.tap(centre(buttons[0]))
+        if after_tap:
+            after_tap()
+        game.send("wait 0.5")
+
+
 def differences_to_find(screen):
     """A spot (tags 691..700) is a difference when it lies on one photo only; its mark (701..710)
     tells it was found."""

@@ -11,7 +11,7 @@ import shutil
 import subprocess
 import sys
 
-from corvana_client import (CLASSIC_ROAD, Failure, Game, alert_buttons, centre,
+from corvana_client import (CLASSIC_ROAD, Failure, Game, centre, close_alerts,
                             differences_to_find, level_one_tile, require)
 from automation import png_rows
 
@@ -38,15 +38,11 @@ def read(path):
         return handle.read()
 
 
-def close_alerts(game, folder):
-    for _ in range(3):
-        buttons = alert_buttons(game.main_layer())
-        if not buttons:
-            return
-        game.tap(centre(buttons[0]))
+def close_alerts_shown(game, folder):
+    def shoot():
         game.send("wait 0.2")
         game.shot(folder)  # the alert on its way out
-        game.send("wait 0.5")
+    close_alerts(game, shoot)
 
 
 def walk_the_screens(game, folder):
@@ -58,7 +54,7 @@ def walk_the_screens(game, folder):
     game.send("wait 0.2")
     game.shot(folder)  # the transition
     game.wait_for("SlideShowScene")
-    close_alerts(game, folder)
+    close_alerts_shown(game, folder)
     game.send("wait 2.5")
     game.shot(folder)
     game.send("back")
@@ -70,7 +66,7 @@ def walk_the_screens(game, folder):
     game.tap((490, 380))  # "classic"
     game.wait_for("WorldSelectionScene")
     game.shot(folder)
-    close_alerts(game, folder)
+    close_alerts_shown(game, folder)
     game.send("drag 600 240 300 240 0.3")  # the package pages, on to package 2
     game.send("wait 0.1")
     game.shot(folder)
@@ -78,7 +74,7 @@ def walk_the_screens(game, folder):
     game.tap((400, 240))
     game.wait_for("LevelSelectionScene")
     game.shot(folder)
-    close_alerts(game, folder)
+    close_alerts_shown(game, folder)
     game.tap(centre(level_one_tile(game.main_layer())))
     game.wait_for("GameScene")
     game.shot(folder)
