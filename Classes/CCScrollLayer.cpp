@@ -1,5 +1,7 @@
 #include "CCScrollLayer.h"
 
+#include <cmath>
+
 #include "Helper.h"
 #include "engine/actions/interval_actions.h"
 #include "engine/director/director.h"
@@ -52,17 +54,19 @@ void CCScrollLayer::onExit() {
 }
 
 bool CCScrollLayer::onTouchBegan(engine::Touch* touch) {
-    m_touchStartX = static_cast<int>(Helper::locationFromTouch(touch).x);
+    m_touchStartX = std::trunc(Helper::locationFromTouch(touch).x);
     return true;
 }
 
 void CCScrollLayer::onTouchMoved(engine::Touch* touch) {
-    const float dragged = Helper::locationFromTouch(touch).x - static_cast<float>(m_touchStartX);
+    const float dragged = Helper::locationFromTouch(touch).x - m_touchStartX;
     setPosition(static_cast<float>((1 - m_currentPage) * m_pageWidth) + dragged, 0);
 }
 
 void CCScrollLayer::onTouchEnded(engine::Touch* touch) {
-    const int dragged = static_cast<int>(Helper::locationFromTouch(touch).x) - m_touchStartX;
+    // Whole points as a phone reports them, in floats: a broken driver's touch far off the
+    // screen must not overflow.
+    const float dragged = std::trunc(Helper::locationFromTouch(touch).x) - m_touchStartX;
     if (dragged < -kSwipeThreshold && m_currentPage + 1 <= m_totalPages) {
         moveToNextPage();
     } else if (dragged > kSwipeThreshold && m_currentPage - 1 > 0) {

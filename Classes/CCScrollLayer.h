@@ -47,5 +47,5 @@ class CCScrollLayer : public engine::Layer {
     int m_pageWidth = 0;
     int m_currentPage = 1;
     int m_totalPages = 0;
-    int m_touchStartX = 0;
+    float m_touchStartX = 0;  // whole points
 };

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <istream>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -14,6 +16,8 @@ constexpr double kMaxSeconds = 3600;
 constexpr int kMaxFrames = 216000;
 constexpr int kMaxSurfaceSide = 16384;
 constexpr int kMaxFingers = 10;
+// Far beyond any screen, yet small enough that the game's touch arithmetic never overflows.
+constexpr float kMaxCoordinate = 100000;
 
 std::vector<std::string_view> split(std::string_view text) {
     std::vector<std::string_view> words;
@@ -122,6 +126,9 @@ std::string fill(Command& c, char kind, std::string_view word) {
         case 'X':
         case 'Y': {
             if (!real) return "'" + std::string(word) + "' is not a number";
+            if (std::fabs(*real) > kMaxCoordinate) {
+                return "coordinates must lie within -100000..100000 design points";
+            }
             float& slot = kind == 'x'   ? c.from.x
                           : kind == 'y' ? c.from.y
                           : kind == 'X' ? c.to.x
@@ -202,6 +209,24 @@ ParsedCommand parseCommand(std::string_view line) {
     }
     parsed.status = ParsedCommand::Status::Ok;
     return parsed;
+}
+
+LineRead readCommandLine(std::istream& in, std::string& line) {
+    line.clear();
+    using Traits = std::istream::traits_type;
+    for (Traits::int_type c = in.get(); !Traits::eq_int_type(c, Traits::eof()); c = in.get()) {
+        if (Traits::to_char_type(c) == '\n') return LineRead::Line;
+        if (line.size() == kMaxCommandLineBytes) {
+            in.unget();
+            return LineRead::TooLong;
+        }
+        line.push_back(Traits::to_char_type(c));
+    }
+    return line.empty() ? LineRead::End : LineRead::Line;
+}
+
+void skipCommandLine(std::istream& in) {
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
 }  // namespace corvana::host

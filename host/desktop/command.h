@@ -2,6 +2,7 @@
 // driver runs what this answers.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -89,5 +90,15 @@ struct ParsedCommand {
 };
 
 ParsedCommand parseCommand(std::string_view line);
+
+/// The longest command line read; a longer one is refused without holding the rest of it.
+inline constexpr std::size_t kMaxCommandLineBytes = 64 * 1024;
+
+enum class LineRead { Line, TooLong, End };
+/// The next line of `in` without its newline. TooLong leaves the rest of that line unread
+/// (skipCommandLine passes over it); End when nothing is left.
+LineRead readCommandLine(std::istream& in, std::string& line);
+/// Passes over what is left of the current line, reading it in pieces.
+void skipCommandLine(std::istream& in);
 
 }  // namespace corvana::host

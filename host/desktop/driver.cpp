@@ -10,6 +10,7 @@
 #include "engine/platform/event_log.h"
 #include "engine/storage/settings_store.h"
 #include "session.h"
+#include "stop_signal.h"
 
 namespace corvana::host {
 
@@ -104,7 +105,16 @@ std::string Driver::execute(const Command& c) {
 int runScript(Session& session, std::istream& in, std::ostream& out, bool stopAtFirstError) {
     Driver driver(session);
     std::string line;
-    while (!driver.quitRequested() && std::getline(in, line)) {
+    // A stop signal ends the session; reading on would wait for input that may never come.
+    while (!driver.quitRequested() && stopSignal() == 0) {
+        const LineRead read = readCommandLine(in, line);
+        if (read == LineRead::End) break;
+        if (read == LineRead::TooLong) {
+            out << "error a line longer than " << kMaxCommandLineBytes << " bytes" << std::endl;
+            if (stopAtFirstError) return 1;
+            skipCommandLine(in);
+            continue;
+        }
         ParsedCommand parsed = parseCommand(line);
         if (parsed.status == ParsedCommand::Status::Empty) continue;
         std::string answer = parsed.status == ParsedCommand::Status::Error

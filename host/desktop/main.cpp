@@ -13,6 +13,7 @@
 #include "monkey.h"
 #include "options.h"
 #include "session.h"
+#include "stop_signal.h"
 
 namespace {
 
@@ -45,12 +46,16 @@ int run(corvana::host::Options& options) {
     using namespace corvana::host;
     std::ifstream scriptFile;
     if (!options.script.empty() && options.script != "-") {
-        scriptFile.open(options.script);
-        if (!scriptFile) {
-            std::cerr << "corvana: --script: cannot read '" << options.script << "'" << std::endl;
+        // A folder opens like a file and then reads as empty.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.script, ec)) scriptFile.open(options.script);
+        if (!scriptFile.is_open()) {
+            std::cerr << "corvana: --script: cannot read '" << options.script << "' as a file"
+                      << std::endl;
             return kUsageError;
         }
     }
+    installStopSignals();
     g_session = Session::start(options).release();
     if (!g_session) {
         std::cerr << "corvana: no window or offscreen surface could be made" << std::endl;
@@ -58,6 +63,10 @@ int run(corvana::host::Options& options) {
     }
     int code = play(*g_session, options, scriptFile);
     g_session->end();
+    if (const int signal = stopSignal(); signal != 0) {
+        std::cerr << "corvana: stopped by signal " << signal << std::endl;
+        code = 128 + signal;
+    }
     return code;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/nodes/menu.h"
 #include "scene_query.h"
 #include "session.h"
+#include "stop_signal.h"
 
 namespace corvana::host {
 
@@ -40,6 +41,10 @@ class Monkey {
     bool run(long events) {
         for (long i = 0; i < events; ++i) {
             if (!oneEvent()) {
+                if (stopSignal() != 0) {
+                    m_out << "monkey: stopped after " << i << " events" << std::endl;
+                    return false;
+                }
                 m_out << "monkey: failed after " << i << " events: " << m_failure << std::endl;
                 return false;
             }

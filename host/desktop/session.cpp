@@ -17,6 +17,7 @@
 #include "engine/render/renderer.h"
 #include "engine/storage/settings_store.h"
 #include "options.h"
+#include "stop_signal.h"
 
 namespace corvana::host {
 
@@ -84,6 +85,10 @@ void Session::end() {
 }
 
 void Session::frame() {
+    if (stopSignal() != 0) {
+        engine::Director::instance().end();
+        return;
+    }
     if (!m_window->isHeadless()) {
         m_events.clear();
         m_window->pollEvents(m_events);

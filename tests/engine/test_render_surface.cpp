@@ -41,6 +41,13 @@ TEST_F(RenderTest, ScreenshotIsAPngAtSurfaceSize) {
     EXPECT_TRUE(near(colorAt(shot, 10, 10), kBlack));
 }
 
+TEST_F(RenderTest, AScreenshotThatCannotBeWrittenFails) {
+    drawFrame();
+    // /dev/full takes the open and the first buffered bytes; only the close fails.
+    EXPECT_FALSE(m_window->saveScreenshot("/dev/full"));
+    EXPECT_FALSE(m_window->saveScreenshot("/nonexistent-dir/shot.png"));
+}
+
 TEST_F(RenderTest, TexturesComeBackAfterTheSurfaceIsRecreated) {
     TempDir dir;
     ASSERT_TRUE(solidImage(50, 50, kOrange).savePng(dir.file("orange.png")));

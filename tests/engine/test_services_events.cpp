@@ -152,6 +152,17 @@ TEST_F(Events, AKilledProcessLeavesEveryEventItWrote) {
     EXPECT_EQ(events[49]["file"], "click49");
 }
 
+TEST(EventLogFull, AFullDiskIsSaidOnceOnStandardError) {
+    ASSERT_TRUE(EventLog::instance().open("/dev/full"));
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 20; ++i) EventLog::instance().write("effect", "\"file\":\"click\"");
+    EventLog::instance().close();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("events: cannot write"), std::string::npos) << said;
+    EXPECT_NE(said.find("/dev/full"), std::string::npos) << said;
+}
+
 TEST(EventLogClosed, WritesGoNowhereAndAnUnopenablePathFails) {
     LogCapture logs;
     EXPECT_FALSE(EventLog::instance().open("/nonexistent-dir/events.jsonl"));

@@ -90,18 +90,22 @@ TEST_P(SwipeTest, SnapsToAWholePage) {
     EXPECT_EQ(stripX(), restingX(c.expectedPage));
 }
 
-INSTANTIATE_TEST_SUITE_P(Drags, SwipeTest,
-                         ::testing::Values(SwipeCase{"Left100SnapsBack", 3, 2, 600, 500, 2},
-                                           SwipeCase{"Left101TurnsForward", 3, 2, 600, 499, 3},
-                                           SwipeCase{"Right100SnapsBack", 3, 2, 200, 300, 2},
-                                           SwipeCase{"Right101TurnsBack", 3, 2, 200, 301, 1},
-                                           SwipeCase{"FractionsTruncateToWholePoints", 3, 2, 600.9f,
-                                                     499.1f, 3},
-                                           SwipeCase{"LongSwipeMovesOnePageOnly", 3, 1, 790, 10, 2},
-                                           SwipeCase{"NoWrapPastTheLastPage", 3, 3, 790, 10, 3},
-                                           SwipeCase{"NoWrapBeforeTheFirstPage", 3, 1, 10, 790, 1},
-                                           SwipeCase{"VerticalDragSnapsBack", 3, 2, 400, 400, 2}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Drags, SwipeTest,
+    ::testing::Values(SwipeCase{"Left100SnapsBack", 3, 2, 600, 500, 2},
+                      SwipeCase{"Left101TurnsForward", 3, 2, 600, 499, 3},
+                      SwipeCase{"Right100SnapsBack", 3, 2, 200, 300, 2},
+                      SwipeCase{"Right101TurnsBack", 3, 2, 200, 301, 1},
+                      SwipeCase{"FractionsTruncateToWholePoints", 3, 2, 600.9f, 499.1f, 3},
+                      SwipeCase{"LongSwipeMovesOnePageOnly", 3, 1, 790, 10, 2},
+                      SwipeCase{"NoWrapPastTheLastPage", 3, 3, 790, 10, 3},
+                      SwipeCase{"NoWrapBeforeTheFirstPage", 3, 1, 10, 790, 1},
+                      SwipeCase{"VerticalDragSnapsBack", 3, 2, 400, 400, 2},
+                      // A broken driver's touches, far off any screen.
+                      SwipeCase{"HugeRightSwipeTurnsBack", 3, 2, -2e9f, 2e9f, 1},
+                      SwipeCase{"HugeLeftSwipeTurnsForward", 3, 2, 2e9f, -2e9f, 3},
+                      SwipeCase{"BeyondIntegerRangeTurnsBack", 3, 2, -3e38f, 240, 1}),
+    CaseName());
 
 TEST_F(PagingTest, StripFollowsTheFingerPastTheEndsAndReturns) {
     runStrip(3);

@@ -14,6 +14,8 @@ EventLog& EventLog::instance() {
 bool EventLog::open(const std::string& path) {
     close();
     m_file = std::fopen(path.c_str(), "w");
+    m_path = path;
+    m_writeFailed = false;
     if (!m_file) {
         // Not engine::log: that would write back into this very log.
         std::fprintf(stderr, "events: cannot open [%s]\n", path.c_str());
@@ -32,10 +34,15 @@ void EventLog::close() {
 void EventLog::write(const std::string& type, const std::string& fields) {
     if (!m_file) return;
     const double t = Director::instance().totalTime();
-    std::fprintf(m_file, "{\"t\":%.6f,\"type\":%s%s%s}\n", t, quote(type).c_str(),
-                 fields.empty() ? "" : ",", fields.c_str());
+    const bool written =
+        std::fprintf(m_file, "{\"t\":%.6f,\"type\":%s%s%s}\n", t, quote(type).c_str(),
+                     fields.empty() ? "" : ",", fields.c_str()) >= 0;
     // Flushed per line so a killed process still leaves every event it wrote.
-    std::fflush(m_file);
+    if ((std::fflush(m_file) != 0 || !written) && !m_writeFailed) {
+        // Once: a full disk fails every later line too. Not engine::log, which writes here.
+        m_writeFailed = true;
+        std::fprintf(stderr, "events: cannot write, later events are lost [%s]\n", m_path.c_str());
+    }
 }
 
 std::string EventLog::quote(const std::string& text) {

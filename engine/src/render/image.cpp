@@ -223,7 +223,11 @@ bool Image::savePng(const std::string& path) const {
     }
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(rgba.data()), width, height, 32, width * 4, kRgbaBytes));
-    if (!surface || IMG_SavePNG(surface.get(), path.c_str()) != 0) {
+    SDL_RWops* file = surface ? SDL_RWFromFile(path.c_str(), "wb") : nullptr;
+    // The last bytes reach the disk only when the file closes: a full disk shows there.
+    const bool written = file && IMG_SavePNG_RW(surface.get(), file, 0) == 0;
+    const bool closed = file && SDL_RWclose(file) == 0;
+    if (!written || !closed) {
         log("image: cannot save (%s) [%s]", IMG_GetError(), path.c_str());
         return false;
     }

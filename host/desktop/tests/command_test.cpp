@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace corvana::host {
 namespace {
 
@@ -84,6 +86,53 @@ TEST(CommandParser, MalformedOrUnknownCommandsAnswerAReason) {
     }
     EXPECT_NE(parseCommand("jump").error.find("unknown command 'jump'"), std::string::npos);
     EXPECT_NE(parseCommand("tap 1").error.find("usage: tap X Y"), std::string::npos);
+}
+
+TEST(CommandParser, CoordinatesStayWithinAHundredThousandPoints) {
+    EXPECT_EQ(ok("tap -100000 100000").from, engine::Vec2(-100000, 100000));
+    EXPECT_EQ(ok("drag 0 0 100000 -100000 1").to, engine::Vec2(100000, -100000));
+    for (const char* line : {"tap 3e38 240", "tap 240 -3e38", "down 0 -2000000000 240",
+                             "up 0 2000000000 240", "move 0 100000.5 0", "drag 0 0 0 -100001 1"}) {
+        ParsedCommand p = parseCommand(line);
+        EXPECT_EQ(p.status, Status::Error) << line;
+        EXPECT_NE(p.error.find("coordinates"), std::string::npos) << line;
+    }
+}
+
+TEST(CommandLines, LinesUpTo64KiBAreReadAndLongerOnesRefusedWithoutTheirRest) {
+    const std::string longest(kMaxCommandLineBytes, 'w');
+    const std::string tooLong(kMaxCommandLineBytes + 1, 'x');
+    std::istringstream in("wait 1\r\n\n" + longest + "\n" + tooLong + "\ntap 1 2\nquit");
+    std::string line;
+    ASSERT_EQ(readCommandLine(in, line), LineRead::Line);
+    EXPECT_EQ(line, "wait 1\r");
+    ASSERT_EQ(readCommandLine(in, line), LineRead::Line);
+    EXPECT_EQ(line, "");
+    ASSERT_EQ(readCommandLine(in, line), LineRead::Line);
+    EXPECT_EQ(line, longest);
+    EXPECT_EQ(readCommandLine(in, line), LineRead::TooLong);
+    EXPECT_LE(line.size(), kMaxCommandLineBytes);
+    skipCommandLine(in);
+    ASSERT_EQ(readCommandLine(in, line), LineRead::Line);
+    EXPECT_EQ(line, "tap 1 2");
+    ASSERT_EQ(readCommandLine(in, line), LineRead::Line);  // the last line needs no newline
+    EXPECT_EQ(line, "quit");
+    EXPECT_EQ(readCommandLine(in, line), LineRead::End);
+}
+
+TEST(CommandLines, AnEndlessLineStopsAtTheLimit) {
+    // What /dev/zero gives: bytes without a newline, ever.
+    struct Zeros : std::streambuf {
+        char zeros[4096] = {};
+        int_type underflow() override {
+            setg(zeros, zeros, zeros + sizeof zeros);
+            return 0;
+        }
+    } zeros;
+    std::istream in(&zeros);
+    std::string line;
+    EXPECT_EQ(readCommandLine(in, line), LineRead::TooLong);
+    EXPECT_EQ(line.size(), kMaxCommandLineBytes);
 }
 
 }  // namespace

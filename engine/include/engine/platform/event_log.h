@@ -10,7 +10,7 @@
 namespace engine {
 
 class EventLog {
-public:
+  public:
     static EventLog& instance();
     bool open(const std::string& path);
     void close();
@@ -22,8 +22,10 @@ public:
     /// JSON string literal of `text`, quotes included.
     static std::string quote(const std::string& text);
 
-private:
+  private:
     std::FILE* m_file = nullptr;
+    std::string m_path;
+    bool m_writeFailed = false;  // said once on standard error
 };
 
 }  // namespace engine
