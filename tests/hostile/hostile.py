@@ -9,9 +9,11 @@ import collections
 import json
 import os
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from corvana_client import (CLASSIC_ROAD, Failure, Game, alert_buttons, centre,  # noqa: E402
@@ -174,17 +176,21 @@ def make_store(path):
             os.remove(path + suffix)
 
 
+def progress_of(path):
+    db = sqlite3.connect(path)
+    try:
+        return dict(db.execute("SELECT key, value FROM settings").fetchall())
+    except sqlite3.DatabaseError:
+        return {}
+    finally:
+        db.close()
+
+
 def progress_kept(path):
     """Whether the store still holds the progress make_store wrote."""
     if not os.path.exists(path):
         return False
-    db = sqlite3.connect(path)
-    try:
-        values = dict(db.execute("SELECT key, value FROM settings").fetchall())
-    except sqlite3.DatabaseError:
-        return False
-    finally:
-        db.close()
+    values = progress_of(path)
     return all(values.get(k, 0) >= v for k, v in PROGRESS.items())
 
 
@@ -277,6 +283,168 @@ def run_case(binary, assets, work, case):
     return failures
 
 
+# Hostile runs of the host itself: signals, unbounded scripts, far-off touches, full disks.
+STOP_SECONDS = 30
+MOST_SCRIPT_KIB = 2 * 1024 * 1024  # the sanitizers' own share included
+
+
+def resident_kib(pid):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def wait_stopped(process, seconds):
+    """The exit code and peak resident KiB of a child; None for the code (and the child
+    killed) if it runs on, or grows past MOST_SCRIPT_KIB, which would take the machine down."""
+    deadline = time.monotonic() + seconds
+    peak = 0
+    while time.monotonic() < deadline and peak <= MOST_SCRIPT_KIB:
+        pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+        if pid:
+            process.returncode = os.waitstatus_to_exitcode(status)
+            return process.returncode, max(peak, usage.ru_maxrss)
+        peak = max(peak, resident_kib(process.pid))
+        time.sleep(0.05)
+    process.kill()
+    process.wait()
+    return None, peak
+
+
+def events_seen(path, kind):
+    if not os.path.exists(path):
+        return False
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return any('"type":"%s"' % kind in line for line in f)
+
+
+def stop_signals(binary, assets, work):
+    """SIGTERM or SIGINT ends each kind of headless run at the next frame, the normal way."""
+    failures = []
+    script = os.path.join(work, "long.txt")
+    with open(script, "w") as f:
+        f.write("wait 3600\n" * 3)
+    runs = [("monkey", ["--monkey", "100000000"], signal.SIGTERM),
+            ("standard input", ["--script", "-"], signal.SIGINT),
+            ("script file", ["--script", script], signal.SIGTERM)]
+    for name, mode, sig in runs:
+        run = os.path.join(work, name.replace(" ", "_"))
+        events = os.path.join(run, "events.jsonl")
+        data = os.path.join(run, "data")
+        process = subprocess.Popen(
+            [binary, "--headless", "--assets", assets, "--data", data, "--events", events] + mode,
+            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        started = time.monotonic()
+        while not events_seen(events, "scene") and time.monotonic() - started < 60:
+            time.sleep(0.1)
+        time.sleep(1)  # well into the run
+        process.send_signal(sig)
+        code, _ = wait_stopped(process, STOP_SECONDS)
+        print("%s: %s gave exit code %s" % (name, sig.name, code))
+        if code != 128 + sig:
+            failures.append("%s: %s gave exit code %s, not %d" % (name, sig.name, code, 128 + sig))
+            continue
+        with open(events, encoding="utf-8") as f:
+            last = f.read().splitlines()[-1]
+        if json.loads(last).get("type") != "flush":
+            failures.append("%s: the events log ends with %s, not the store's flush" % (name, last))
+        store = os.path.join(data, "settings.sqlite")
+        if os.path.exists(store + "-wal") or not progress_of(store).get("unlocked_classic11"):
+            failures.append("%s: the store was not closed with the launch's values" % name)
+    return failures
+
+
+def script_without_bounds(binary, assets, work):
+    """An endless line, a folder and an overlong line on standard input."""
+    failures = []
+    base = [binary, "--headless", "--assets", assets, "--data", os.path.join(work, "data")]
+    process = subprocess.Popen(base + ["--script", "/dev/zero"], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+    code, peak = wait_stopped(process, 120)
+    answer = process.stdout.read().strip()
+    print("/dev/zero: exit code %s, %d MiB at most, answered %r" % (code, peak // 1024, answer))
+    if code != 1 or not answer.startswith("error"):
+        failures.append("/dev/zero as a script: exit code %s, answer %r" % (code, answer))
+    if peak > MOST_SCRIPT_KIB:
+        failures.append("/dev/zero as a script took %d MiB" % (peak // 1024))
+
+    done = subprocess.run(base + ["--script", work], capture_output=True, text=True, timeout=120)
+    lines = done.stderr.strip().splitlines()
+    print("a folder: exit code %d, %s" % (done.returncode, lines))
+    if done.returncode != 2 or len(lines) != 1 or not lines[0].startswith("corvana: "):
+        failures.append("a folder as a script: exit code %d, %s" % (done.returncode, lines))
+
+    long_line = "tap " + "1" * (80 * 1024) + " 2\n"
+    done = subprocess.run(base + ["--script", "-"], input=long_line + "scene\nquit\n",
+                          capture_output=True, text=True, timeout=120)
+    answers = done.stdout.splitlines()
+    answers = [answer[:80] for answer in answers]
+    print("an 80 KiB line on standard input: exit code %d, %s" % (done.returncode, answers))
+    if done.returncode != 0 or len(answers) != 3 or not answers[0].startswith("error") or \
+            answers[1:] != ['ok "MainScene"', "ok"]:
+        failures.append("an 80 KiB line on standard input: exit %d, %s" % (done.returncode,
+                                                                          answers))
+    return failures
+
+
+def extreme_touches(binary, assets, work):
+    """Touches far beyond the screen on the package picker's paging strip."""
+    failures = []
+    launch = Launch(binary, ["--assets", assets, "--data", os.path.join(work, "data")], work)
+    game = launch.game
+    try:
+        game.wait_for("MainScene")
+        game.tap((490, 380))
+        game.wait_for("GameSelectionScene")
+        game.tap((490, 380))
+        game.wait_for("WorldSelectionScene")
+        for command in ("down 0 -2000000000 240", "up 0 2000000000 240", "tap 3e38 240",
+                        "drag 400 240 -1e30 240 0.2"):
+            game.post(command)
+            answer = game.process.stdout.readline().strip()
+            if not answer.startswith("error"):
+                failures.append("%s answered %r" % (command, answer))
+        game.send("drag 600 300 100 300 0.3")  # a real swipe still turns the page
+        game.send("wait 1")
+        if game.scene() != "WorldSelectionScene":
+            failures.append("the package picker is gone")
+    except (Failure, BrokenPipeError) as failure:
+        failures.append("the game stopped answering: %s" % failure)
+    code = launch.finish()
+    if code != 0:
+        failures.append("exit code %d" % code)
+    return failures
+
+
+def write_failures(binary, assets, work):
+    """A full disk under a screenshot and under the events log."""
+    failures = []
+    script = os.path.join(work, "shot.txt")
+    with open(script, "w") as f:
+        f.write("wait 1\nscreenshot /dev/full\nquit\n")
+    done = subprocess.run([binary, "--headless", "--assets", assets, "--data",
+                           os.path.join(work, "data"), "--events", "/dev/full", "--script",
+                           script], capture_output=True, text=True, timeout=120)
+    answers = done.stdout.splitlines()
+    print("exit code %d; answers %s" % (done.returncode, answers))
+    if done.returncode != 1 or answers[-1:] != ["error cannot write /dev/full"]:
+        failures.append("a screenshot to a full disk: exit %d, %s" % (done.returncode, answers))
+    said = [line for line in done.stderr.splitlines() if line.startswith("events: ")]
+    print("the events log said %s" % said)
+    if len(said) != 1 or "cannot write" not in said[0]:
+        failures.append("the events log on a full disk said %s" % said)
+    return failures
+
+
+HOST_CASES = {"stop_signals": stop_signals, "script_without_bounds": script_without_bounds,
+              "extreme_touches": extreme_touches, "write_failures": write_failures}
+
+
 def main():
     binary, assets, classes, work, case = sys.argv[1:6]
     require(classes, assets, CLASSIC_ROAD)
@@ -285,7 +453,10 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     try:
-        failures = run_case(binary, assets, work, case)
+        if case in HOST_CASES:
+            failures = HOST_CASES[case](binary, assets, work)
+        else:
+            failures = run_case(binary, assets, work, case)
     except Failure as failure:
         failures = [str(failure)]
     for f in failures:
