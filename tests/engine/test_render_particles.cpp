@@ -1,4 +1,6 @@
 // Particle systems from definition files: emission, drawing, finishing and bad files.
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -132,6 +134,42 @@ TEST_F(RenderTest, AGarbageParticleCountIsCapped) {
     m_scene->addChild(system);
     m_harness.frames(2);
     EXPECT_EQ(system->particleCount(), 10000);
+}
+
+TEST_F(RenderTest, NoLifespanEmitsNothingHoweverFastTheRate) {
+    TempDir dir;
+    // An interval of 1e-10 s cannot change a counter of 1/60 s: each emission tried forever.
+    const std::string file = variantOf(
+        dir, "stuck.plist",
+        {{"particleLifespan", "0"}, {"particleLifespanVariance", "0"}, {"emissionRate", "1e10"}});
+    ParticleSystem* system = ParticleSystem::create(file);
+    system->setAutoRemoveOnFinish(true);
+    m_scene->addChild(system);
+    alarm(30);  // a hang ends the test instead of the run
+    m_harness.advance(1);
+    alarm(0);
+    EXPECT_TRUE(m_scene->children().empty()) << "the burst still ends after its 0.3 s";
+}
+
+TEST_F(RenderTest, NumbersOutOfRangeGiveWayToDefaultsWithOneLogLine) {
+    TempDir dir;
+    const std::string file = variantOf(dir, "wild.plist",
+                                       {{"emitterType", "1e20"},
+                                        {"blendFuncDestination", "1e20"},
+                                        {"speed", "nan"},
+                                        {"gravityy", "-inf"},
+                                        {"startColorRed", "7"},
+                                        {"emissionRate", "-3"}});
+    LogCapture log;
+    ParticleSystem* system = ParticleSystem::create(file);
+    m_scene->addChild(system);
+    m_harness.frames(6);
+    EXPECT_GT(system->particleCount(), 0) << "the rest of the definition still emits";
+    ASSERT_EQ(log.lines().size(), 1u);
+    for (const char* key : {"emitterType=1e20", "blendFuncDestination=1e20", "speed=nan",
+                            "gravityy=-inf", "startColorRed=7", "emissionRate=-3", "wild.plist"}) {
+        EXPECT_NE(log.lines()[0].find(key), std::string::npos) << key << " in " << log.lines()[0];
+    }
 }
 
 TEST_F(RenderTest, RadialParticlesCircleTheSource) {

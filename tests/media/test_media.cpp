@@ -134,6 +134,32 @@ TEST(MediaCheck, ReportsMissingGarbageAndTruncatedFilesByName) {
     }
 }
 
+TEST(MediaCheck, ReadsParticleDefinitionsAsTheGameDoes) {
+    TempDir dir("particles");
+    std::vector<std::string> errors;
+    ASSERT_TRUE(media::generateMediaFiles(
+        dir.path(), 7, 2, {"snow.plist", "best.plist", "snowflake.png", "spark.png"}, errors));
+    auto spoil = [&](const char* name, const std::string& extra) {
+        const std::vector<char> bytes = bytesOf(dir.path() / name);
+        std::string text(bytes.begin(), bytes.end());
+        text.insert(text.rfind("</dict>"), extra);
+        writeText(dir.path() / name, text);
+    };
+    // Later keys win: the game's reader takes the last of a repeated key.
+    spoil("best.plist",
+          "<key>emitterType</key><real>1e20</real>"
+          "<key>blendFuncDestination</key><real>1e20</real>");
+    spoil("snow.plist",
+          "<key>particleLifespan</key><real>0</real>"
+          "<key>particleLifespanVariance</key><real>0</real>"
+          "<key>emissionRate</key><real>1e10</real>");
+    checkMedia(dir.path(), errors);
+    EXPECT_TRUE(mentions(errors,
+                         "best.plist: values out of range: emitterType=1e20 "
+                         "blendFuncDestination=1e20"));
+    EXPECT_TRUE(mentions(errors, "snow.plist: no particle lives (particleLifespan 0)"));
+}
+
 TEST(Mp3, PlayingTimeComesFromTheFrames) {
     synth::Samples second(synth::kSampleRate);
     for (std::size_t i = 0; i < second.size(); ++i) {

@@ -104,5 +104,37 @@ TEST_F(CheckSpoiledPackage, TruncatedPhotoAndMissingDataFile) {
     EXPECT_TRUE(mentions(errors, plistName(kFixturePackage), ""));
 }
 
+// What a copy slip leaves: a folder with the file's name.
+TEST_F(CheckSpoiledPackage, FoldersInPlaceOfFilesAreNamedNotThrown) {
+    const std::string photo = photoName(kFixturePackage, 2, 1);
+    const std::string patch = patchName(kFixturePackage, 3, 2, 4);
+    const std::string data = plistName(kFixturePackage);
+    for (const std::string& name : {photo, patch, data}) {
+        fs::remove(m_dir.path() / name);
+        fs::create_directories(m_dir.path() / name / "inside");
+    }
+    const auto errors = faults();
+    for (const std::string& name : {photo, patch, data}) {
+        EXPECT_TRUE(mentions(errors, name, "a folder")) << name;
+    }
+
+    std::string error;
+    EXPECT_FALSE(previewLevel(m_dir.path(), kFixturePackage, 2, m_dir.path() / "p.png", error));
+    EXPECT_NE(error.find(data), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(scrambleFile(m_dir.path() / photo, m_dir.path() / "out.jpg", photo, error));
+    EXPECT_NE(error.find(photo), std::string::npos) << error;
+    EXPECT_NE(error.find("a folder"), std::string::npos) << error;
+}
+
+TEST_F(CheckSpoiledPackage, PreviewNamesAPhotoThatIsAFolder) {
+    const std::string photo = photoName(kFixturePackage, 5, 3);
+    fs::remove(m_dir.path() / photo);
+    fs::create_directory(m_dir.path() / photo);
+    std::string error;
+    EXPECT_FALSE(previewLevel(m_dir.path(), kFixturePackage, 5, m_dir.path() / "p.png", error));
+    EXPECT_NE(error.find(photo + ": a folder"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace corvana::pack

@@ -30,6 +30,13 @@ expect_exit(2 check)
 expect_exit(1 check ${WORK}/absent)
 expect_exit(1 import ${WORK} ${WORK}/out --package 3)
 expect_exit(1 scramble ${WORK}/absent ${WORK}/x --name w1l1i1.jpg)
+# A folder where a file should be: one line naming it, never an abort.
+file(MAKE_DIRECTORY ${WORK}/folder.jpg)
+execute_process(COMMAND ${TOOL} scramble ${WORK}/folder.jpg ${WORK}/x --name w1l1i1.jpg
+                RESULT_VARIABLE result ERROR_VARIABLE err)
+if(NOT result EQUAL 1 OR NOT err MATCHES "^corvana-pack: [^\n]*folder.jpg[^\n]*\n$")
+  message(FATAL_ERROR "scramble on a folder: exit ${result}, said: ${err}")
+endif()
 file(WRITE ${WORK}/plain.bin "0123456789")
 expect_exit(0 scramble ${WORK}/plain.bin ${WORK}/s.bin --name w1l1i1.jpg)
 expect_exit(0 scramble ${WORK}/s.bin ${WORK}/back.bin --name w1l1i1.jpg)

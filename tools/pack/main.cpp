@@ -2,6 +2,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <optional>
 #include <string>
@@ -167,9 +168,7 @@ int scramble(const Arguments& args) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc < 2) return usageError("no command");
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
@@ -185,4 +184,16 @@ int main(int argc, char** argv) {
     if (command == "preview") return preview(*args);
     if (command == "scramble") return scramble(*args);
     return usageError("unknown command " + command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The last guard: whatever a library throws ends in one line, not an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "corvana-pack: %s\n", error.what());
+        return 1;
+    }
 }

@@ -23,6 +23,7 @@
 #include "engine/nodes/layer_color.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/node.h"
+#include "engine/nodes/particle_definition.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/nodes/scene.h"
 #include "engine/nodes/sprite.h"

@@ -4,13 +4,13 @@
 #include "engine/nodes/particle_system.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/nodes/particle_definition.h"
 #include "engine/platform/plist.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -21,33 +21,7 @@ namespace engine {
 
 namespace {
 
-constexpr float kForever = -1;
-constexpr float kSizeOfStart = -1;  // a finish size of -1 keeps the start size
-constexpr int kOne = 1;             // GL_ONE as a blend destination: additive
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
-// A garbage count must not exhaust memory; real effects use a few hundred.
-constexpr int kMostParticles = 10000;
-
-float number(const PlistDictionary& values, const char* key, float fallback = 0) {
-    const auto found = values.find(key);
-    if (found == values.end()) return fallback;
-    const std::string& text = found->second;
-    float value = fallback;
-    const char* begin = text.data();
-    // from_chars rejects a leading '+'; the files never need one, but be lenient.
-    if (!text.empty() && text.front() == '+') ++begin;
-    const auto result = std::from_chars(begin, text.data() + text.size(), value);
-    return result.ec == std::errc() && std::isfinite(value) ? value : fallback;
-}
-
-struct ColorRange {
-    Color4F start, startVariance, finish, finishVariance;
-};
-
-Color4F colorNamed(const PlistDictionary& values, const std::string& prefix) {
-    return {number(values, (prefix + "Red").c_str()), number(values, (prefix + "Green").c_str()),
-            number(values, (prefix + "Blue").c_str()), number(values, (prefix + "Alpha").c_str())};
-}
 
 }  // namespace
 
@@ -67,24 +41,7 @@ struct ParticleSystem::Impl {
         float timeToLive = 0;
     };
 
-    // Definition.
-    int maxParticles = 0;
-    float duration = kForever;
-    bool radial = false;
-    Vec2 sourceVariance;
-    Vec2 gravity;
-    float speed = 0, speedVariance = 0;
-    float angle = 0, angleVariance = 0;
-    float life = 0, lifeVariance = 0;
-    ColorRange colors;
-    float startSize = 0, startSizeVariance = 0, finishSize = 0, finishSizeVariance = 0;
-    float rotationStart = 0, rotationStartVariance = 0, rotationEnd = 0, rotationEndVariance = 0;
-    float radialAccel = 0, radialAccelVariance = 0, tangentialAccel = 0,
-          tangentialAccelVariance = 0;
-    float maxRadius = 0, maxRadiusVariance = 0, minRadius = 0;
-    float rotatePerSecond = 0, rotatePerSecondVariance = 0;
-    float emissionRate = 0;
-    bool additive = false;
+    ParticleDefinition definition;
     RefPtr<Texture> texture;
 
     // State.
@@ -98,114 +55,94 @@ struct ParticleSystem::Impl {
     float spread() { return std::uniform_real_distribution<float>(-1, 1)(random); }
     float vary(float base, float variance) { return base + variance * spread(); }
 
-    bool load(const PlistDictionary& values);
+    bool load(const PlistDictionary& values, const std::string& file);
     void emit();
     void update(float dt);
 };
 
-bool ParticleSystem::Impl::load(const PlistDictionary& values) {
-    maxParticles = int(std::clamp(number(values, "maxParticles"), 0.0f, float(kMostParticles)));
-    if (maxParticles <= 0) return false;
-    duration = number(values, "duration", kForever);
-    radial = int(number(values, "emitterType")) == 1;
-    sourceVariance = {number(values, "sourcePositionVariancex"),
-                      number(values, "sourcePositionVariancey")};
-    gravity = {number(values, "gravityx"), number(values, "gravityy")};
-    speed = number(values, "speed");
-    speedVariance = number(values, "speedVariance");
-    angle = number(values, "angle");
-    angleVariance = number(values, "angleVariance");
-    life = number(values, "particleLifespan");
-    lifeVariance = number(values, "particleLifespanVariance");
-    colors = {colorNamed(values, "startColor"), colorNamed(values, "startColorVariance"),
-              colorNamed(values, "finishColor"), colorNamed(values, "finishColorVariance")};
-    startSize = number(values, "startParticleSize");
-    startSizeVariance = number(values, "startParticleSizeVariance");
-    finishSize = number(values, "finishParticleSize", kSizeOfStart);
-    finishSizeVariance = number(values, "finishParticleSizeVariance");
-    rotationStart = number(values, "rotationStart");
-    rotationStartVariance = number(values, "rotationStartVariance");
-    rotationEnd = number(values, "rotationEnd");
-    rotationEndVariance = number(values, "rotationEndVariance");
-    radialAccel = number(values, "radialAcceleration");
-    radialAccelVariance = number(values, "radialAccelVariance");
-    tangentialAccel = number(values, "tangentialAcceleration");
-    tangentialAccelVariance = number(values, "tangentialAccelVariance");
-    maxRadius = number(values, "maxRadius");
-    maxRadiusVariance = number(values, "maxRadiusVariance");
-    minRadius = number(values, "minRadius");
-    rotatePerSecond = number(values, "rotatePerSecond");
-    rotatePerSecondVariance = number(values, "rotatePerSecondVariance");
-    emissionRate = number(values, "emissionRate", life > 0 ? float(maxParticles) / life : 0);
-    additive = int(number(values, "blendFuncDestination")) == kOne;
-    const auto textureName = values.find("textureFileName");
-    if (textureName != values.end() && !textureName->second.empty()) {
-        texture = TextureCache::instance().addImage(textureName->second);
+bool ParticleSystem::Impl::load(const PlistDictionary& values, const std::string& file) {
+    std::vector<std::string> faults;
+    definition = readParticleDefinition(values, faults);
+    if (!faults.empty()) {
+        std::string named;
+        for (const std::string& fault : faults) named += (named.empty() ? "" : ", ") + fault;
+        log("particles: defaults replace the values out of range: %s [%s]", named.c_str(),
+            file.c_str());
     }
-    particles.reserve(std::size_t(maxParticles));
+    if (definition.maxParticles <= 0) return false;
+    if (!definition.textureFile.empty()) {
+        texture = TextureCache::instance().addImage(definition.textureFile);
+    }
+    particles.reserve(std::size_t(definition.maxParticles));
     return true;
 }
 
 void ParticleSystem::Impl::emit() {
+    const ParticleDefinition& d = definition;
     Particle p;
-    p.timeToLive = std::max(0.0f, vary(life, lifeVariance));
+    p.timeToLive = std::max(0.0f, vary(d.life, d.lifeVariance));
     if (p.timeToLive <= 0) return;
-    p.position = {sourceVariance.x * spread(), sourceVariance.y * spread()};
+    p.position = {d.sourceVariance.x * spread(), d.sourceVariance.y * spread()};
 
     auto channel = [&](float start, float startVar, float finish, float finishVar, float& value,
                        float& delta) {
         value = std::clamp(vary(start, startVar), 0.0f, 1.0f);
         delta = (std::clamp(vary(finish, finishVar), 0.0f, 1.0f) - value) / p.timeToLive;
     };
-    const ColorRange& c = colors;
-    channel(c.start.r, c.startVariance.r, c.finish.r, c.finishVariance.r, p.color.r,
-            p.deltaColor.r);
-    channel(c.start.g, c.startVariance.g, c.finish.g, c.finishVariance.g, p.color.g,
-            p.deltaColor.g);
-    channel(c.start.b, c.startVariance.b, c.finish.b, c.finishVariance.b, p.color.b,
-            p.deltaColor.b);
-    channel(c.start.a, c.startVariance.a, c.finish.a, c.finishVariance.a, p.color.a,
-            p.deltaColor.a);
+    channel(d.startColor.r, d.startColorVariance.r, d.finishColor.r, d.finishColorVariance.r,
+            p.color.r, p.deltaColor.r);
+    channel(d.startColor.g, d.startColorVariance.g, d.finishColor.g, d.finishColorVariance.g,
+            p.color.g, p.deltaColor.g);
+    channel(d.startColor.b, d.startColorVariance.b, d.finishColor.b, d.finishColorVariance.b,
+            p.color.b, p.deltaColor.b);
+    channel(d.startColor.a, d.startColorVariance.a, d.finishColor.a, d.finishColorVariance.a,
+            p.color.a, p.deltaColor.a);
 
-    p.size = std::max(0.0f, vary(startSize, startSizeVariance));
-    if (finishSize != kSizeOfStart) {
+    p.size = std::max(0.0f, vary(d.startSize, d.startSizeVariance));
+    if (d.finishSize != ParticleDefinition::kSizeOfStart) {
         p.deltaSize =
-            (std::max(0.0f, vary(finishSize, finishSizeVariance)) - p.size) / p.timeToLive;
+            (std::max(0.0f, vary(d.finishSize, d.finishSizeVariance)) - p.size) / p.timeToLive;
     }
-    p.rotation = vary(rotationStart, rotationStartVariance);
-    p.deltaRotation = (vary(rotationEnd, rotationEndVariance) - p.rotation) / p.timeToLive;
+    p.rotation = vary(d.rotationStart, d.rotationStartVariance);
+    p.deltaRotation = (vary(d.rotationEnd, d.rotationEndVariance) - p.rotation) / p.timeToLive;
 
-    const float direction = vary(angle, angleVariance) * kRadiansPerDegree;
-    if (radial) {
-        p.radius = vary(maxRadius, maxRadiusVariance);
-        p.deltaRadius = (minRadius - p.radius) / p.timeToLive;
+    const float direction = vary(d.angle, d.angleVariance) * kRadiansPerDegree;
+    if (d.radial) {
+        p.radius = vary(d.maxRadius, d.maxRadiusVariance);
+        p.deltaRadius = (d.minRadius - p.radius) / p.timeToLive;
         p.angle = direction;
-        p.degreesPerSecond = vary(rotatePerSecond, rotatePerSecondVariance) * kRadiansPerDegree;
+        p.degreesPerSecond = vary(d.rotatePerSecond, d.rotatePerSecondVariance) * kRadiansPerDegree;
     } else {
-        const float s = vary(speed, speedVariance);
+        const float s = vary(d.speed, d.speedVariance);
         p.velocity = {std::cos(direction) * s, std::sin(direction) * s};
-        p.radialAccel = vary(radialAccel, radialAccelVariance);
-        p.tangentialAccel = vary(tangentialAccel, tangentialAccelVariance);
+        p.radialAccel = vary(d.radialAccel, d.radialAccelVariance);
+        p.tangentialAccel = vary(d.tangentialAccel, d.tangentialAccelVariance);
     }
     particles.push_back(p);
 }
 
 void ParticleSystem::Impl::update(float dt) {
-    if (active && emissionRate > 0) {
-        const float interval = 1 / emissionRate;
-        if (int(particles.size()) < maxParticles) emitCounter += dt;
-        while (int(particles.size()) < maxParticles && emitCounter > interval) {
-            emit();
-            emitCounter -= interval;
+    const ParticleDefinition& d = definition;
+    if (active) {
+        if (d.emissionRate > 0 && d.canLive()) {
+            const float interval = 1 / d.emissionRate;
+            // Never more tries than free slots: an interval too small to change the counter,
+            // or a try that makes no particle, must not keep the loop going.
+            int room = d.maxParticles - int(particles.size());
+            if (room > 0) emitCounter += dt;
+            for (; room > 0 && emitCounter > interval; --room) {
+                emit();
+                emitCounter -= interval;
+            }
         }
         elapsed += dt;
-        if (duration != kForever && elapsed > duration) active = false;
+        if (d.duration != ParticleDefinition::kForever && elapsed > d.duration) active = false;
     }
 
     for (Particle& p : particles) {
         p.timeToLive -= dt;
         if (p.timeToLive <= 0) continue;
-        if (radial) {
+        if (d.radial) {
             p.angle += p.degreesPerSecond * dt;
             p.radius += p.deltaRadius * dt;
             p.position = {-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius};
@@ -214,7 +151,7 @@ void ParticleSystem::Impl::update(float dt) {
             const Vec2 radialDirection = length > 0 ? p.position * (1 / length) : Vec2();
             const Vec2 tangent(-radialDirection.y, radialDirection.x);
             const Vec2 acceleration =
-                radialDirection * p.radialAccel + tangent * p.tangentialAccel + gravity;
+                radialDirection * p.radialAccel + tangent * p.tangentialAccel + d.gravity;
             p.velocity += acceleration * dt;
             p.position += p.velocity * dt;
         }
@@ -241,12 +178,12 @@ bool ParticleSystem::init(const std::string& plistFile) {
     const PlistDictionary values = loadPlist(plistFile);
     // An unreadable file was reported by the plist reader; a readable one without particles
     // is reported here. Either way the system is empty and finished.
-    if (!m_impl->load(values)) {
+    if (!m_impl->load(values, plistFile)) {
         if (!values.empty()) log("particles: no particles defined [%s]", plistFile.c_str());
         return true;
     }
     m_impl->active = true;
-    setPosition(number(values, "sourcePositionx"), number(values, "sourcePositiony"));
+    setPosition(m_impl->definition.sourcePosition);
     return true;
 }
 
@@ -263,7 +200,7 @@ void ParticleSystem::stopSystem() {
 }
 
 void ParticleSystem::resetSystem() {
-    if (!m_impl || m_impl->maxParticles <= 0) return;
+    if (!m_impl || m_impl->definition.maxParticles <= 0) return;
     m_impl->active = true;
     m_impl->elapsed = 0;
     m_impl->emitCounter = 0;
@@ -290,7 +227,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
     Texture* texture = m_impl->texture.get();
     if (texture && texture->empty()) return;
     const Rect uv(0, 0, 1, 1);
-    renderer.setAdditiveBlending(m_impl->additive);
+    renderer.setAdditiveBlending(m_impl->definition.additive);
     for (const Impl::Particle& p : m_impl->particles) {
         if (p.size <= 0) continue;
         // A square of the particle's size centred on it, turned by its rotation.

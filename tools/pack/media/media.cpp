@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "Image.h"
-#include "Plist.h"
+#include "engine/base/log.h"
+#include "engine/nodes/particle_definition.h"
+#include "engine/platform/plist.h"
 #include "media/generate.h"
 #include "media/mp3.h"
 #include "media/pictures.h"
@@ -56,26 +58,42 @@ std::string rasterizeFile(const fs::path& svgFile, int width, int height, const 
     return rasterizeSvg(std::string(svg.begin(), svg.end()), width, height, out);
 }
 
-// The particle definition's texture, after checking the keys the engine needs; "" on a fault.
+// The particle definition's texture, read by the game's own reader after checking the keys
+// it cannot start without; "" on a fault.
 std::string particleTexture(const fs::path& file, std::string& fault) {
-    std::map<std::string, std::string> entries;
-    if (!readPlist(file, entries, fault)) return {};
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(file, bytes, fault)) return {};
+    std::string logged;
+    engine::setLogSink([&logged](const std::string& line) { logged = line; });
+    const engine::PlistDictionary entries = engine::parsePlist(
+        reinterpret_cast<const char*>(bytes.data()), bytes.size(), file.filename().string());
+    engine::setLogSink(nullptr);
+    if (entries.empty()) {
+        fault = logged.empty() ? "no values" : logged;
+        return {};
+    }
     for (const char* key : kNumberKeys) {
-        const auto found = entries.find(key);
-        char* end = nullptr;
-        if (found == entries.end() || found->second.empty() ||
-            (std::strtod(found->second.c_str(), &end), *end != '\0')) {
+        if (!entries.contains(key)) {
             fault = std::string("no number for ") + key;
             return {};
         }
     }
-    const auto texture = entries.find("textureFileName");
-    if (texture == entries.end() || texture->second.empty() ||
-        texture->second.find('/') != std::string::npos) {
+    std::vector<std::string> refused;
+    const engine::ParticleDefinition definition = engine::readParticleDefinition(entries, refused);
+    if (!refused.empty()) {
+        fault = "values out of range:";
+        for (const std::string& value : refused) fault += " " + value;
+        return {};
+    }
+    if (!definition.canLive()) {
+        fault = "no particle lives (particleLifespan " + entries.at("particleLifespan") + ")";
+        return {};
+    }
+    if (definition.textureFile.empty() || definition.textureFile.find('/') != std::string::npos) {
         fault = "no texture named";
         return {};
     }
-    return texture->second;
+    return definition.textureFile;
 }
 
 // What the screens need of a picture beyond decoding; "" when it serves.

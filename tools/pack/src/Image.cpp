@@ -3,10 +3,13 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 namespace corvana::pack {
 
@@ -240,11 +243,49 @@ bool writePng(const Image& image, const std::filesystem::path& path) {
     return ok;
 }
 
+bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
+              std::string& error) {
+    namespace fs = std::filesystem;
+    bytes.clear();
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) {
+        error = "missing";
+        return false;
+    }
+    if (fs::is_directory(status)) {
+        error = "a folder, not a file";
+        return false;
+    }
+    // A device or a pipe could give bytes without end.
+    if (!fs::is_regular_file(status)) {
+        error = "not a regular file";
+        return false;
+    }
+    // stdio, not a stream: a stream's read error is an exception nobody here catches.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
+    if (!file) {
+        error = std::string("cannot read: ") + std::strerror(errno);
+        return false;
+    }
+    std::uint8_t chunk[64 * 1024];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (std::ferror(file.get())) {
+        error = std::string("cannot read: ") + std::strerror(errno);
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ok = readFile(path, bytes, error);
+    return bytes;
 }
 
 bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

@@ -47,6 +47,11 @@ Image fromSurface(cairo_surface_t* surface);
 /// A new RGB24 surface holding the image; the caller destroys it.
 cairo_surface_t* toSurface(const Image& image);
 
+/// The whole of a regular file; false with the reason ("missing", "a folder, not a file",
+/// "cannot read: ...") when there is none.
+bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
+              std::string& error);
+/// As above, without the reason: empty and `ok` false when the file cannot be read.
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path, bool& ok);
 bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 

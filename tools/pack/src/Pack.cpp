@@ -41,18 +41,25 @@ bool writeScrambled(const fs::path& dir, const std::string& name, std::vector<st
     return writeFile(dir / name, plain);
 }
 
-std::vector<std::uint8_t> readUnscrambled(const fs::path& dir, const std::string& name, bool& ok) {
-    std::vector<std::uint8_t> bytes = readFile(dir / name, ok);
+bool readUnscrambled(const fs::path& dir, const std::string& name, std::vector<std::uint8_t>& bytes,
+                     std::string& error) {
+    if (!readFile(dir / name, bytes, error)) return false;
     scrambleBytes(bytes.data(), bytes.size(), scrambleKeyFor(name));
+    return true;
+}
+
+std::vector<std::uint8_t> readUnscrambled(const fs::path& dir, const std::string& name, bool& ok) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ok = readUnscrambled(dir, name, bytes, error);
     return bytes;
 }
 
 bool scrambleFile(const fs::path& in, const fs::path& out, const std::string& name,
                   std::string& error) {
-    bool ok = false;
-    std::vector<std::uint8_t> bytes = readFile(in, ok);
-    if (!ok) {
-        error = "cannot read " + in.string();
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(in, bytes, error)) {
+        error = in.string() + ": " + error;
         return false;
     }
     scrambleBytes(bytes.data(), bytes.size(), scrambleKeyFor(name));
@@ -168,17 +175,16 @@ std::string describe(const Rect& r) {
 // Reads, unscrambles and checks one JPEG asset; answers its size, or false with a fault noted.
 bool checkJpeg(const fs::path& dir, const std::string& name, int& width, int& height,
                std::vector<std::string>& errors) {
-    bool ok = false;
-    const std::vector<std::uint8_t> bytes = readUnscrambled(dir, name, ok);
-    if (!ok) {
-        errors.push_back(name + ": missing");
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!readUnscrambled(dir, name, bytes, error)) {
+        errors.push_back(name + ": " + error);
         return false;
     }
     if (!jpegHeaderIntact(bytes)) {
         errors.push_back(name + ": not a JPEG after unscrambling (scrambled with another key?)");
         return false;
     }
-    std::string error;
     const Image image = decodeJpeg(bytes, error);
     if (image.empty()) {
         errors.push_back(name + ": broken JPEG (" + error + ")");
@@ -262,17 +268,23 @@ bool previewLevel(const fs::path& dir, int package, int level, const fs::path& p
     cairo_paint(cr);
     bool ok = true;
     for (int i = 1; i <= kImages && ok; ++i) {
-        bool read = false;
-        Image photo = decodeJpeg(readUnscrambled(dir, photoName(package, level, i), read), error);
+        std::vector<std::uint8_t> bytes;
+        const std::string photoFile = photoName(package, level, i);
+        Image photo;
+        if (readUnscrambled(dir, photoFile, bytes, error)) photo = decodeJpeg(bytes, error);
         if (photo.empty()) {
-            error = photoName(package, level, i) + ": " + (read ? error : "missing");
+            error = photoFile + ": " + error;
             ok = false;
             break;
         }
         std::vector<Rect> rects;
         for (int s = 1; s <= kPatches; ++s) {
-            Image patch =
-                decodeJpeg(readUnscrambled(dir, patchName(package, level, i, s), read), error);
+            // A patch that cannot be shown is left out; `check` names it.
+            std::string unused;
+            Image patch;
+            if (readUnscrambled(dir, patchName(package, level, i, s), bytes, unused)) {
+                patch = decodeJpeg(bytes, unused);
+            }
             const Rect r{corner(entries, level, i, s, 1), corner(entries, level, i, s, 2),
                          patch.width, patch.height};
             if (patch.empty() || r.x < 0 || r.y < 0) continue;

@@ -23,7 +23,10 @@ using PatchCorners =
 /// Scrambles `plain` with the XOR rule keyed by `name` and writes it as dir/name.
 bool writeScrambled(const std::filesystem::path& dir, const std::string& name,
                     std::vector<std::uint8_t> plain);
-/// Reads dir/name and unscrambles it; `ok` false when the file cannot be read.
+/// Reads dir/name and unscrambles it; false with the reason when the file cannot be read.
+bool readUnscrambled(const std::filesystem::path& dir, const std::string& name,
+                     std::vector<std::uint8_t>& bytes, std::string& error);
+/// As above, without the reason: `ok` false when the file cannot be read.
 std::vector<std::uint8_t> readUnscrambled(const std::filesystem::path& dir, const std::string& name,
                                           bool& ok);
 

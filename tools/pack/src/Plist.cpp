@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include "Image.h"
+
 namespace corvana::pack {
 
 std::string patchKey(int level, int image, int patch, int axis) {
@@ -24,8 +26,11 @@ std::string writePlist(const std::map<std::string, int>& entries) {
 
 bool readPlist(const std::filesystem::path& path, std::map<std::string, std::string>& entries,
                std::string& error) {
+    // Read here, not by pugixml: it takes a folder's size for the length of a file.
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(path, bytes, error)) return false;
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_file(path.c_str());
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
     if (!parsed) {
         error = parsed.description();
         return false;

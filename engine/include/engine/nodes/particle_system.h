@@ -1,7 +1,8 @@
 // Particles from a property-list definition in the particle-designer key set (maxParticles,
 // duration, emitterType, sourcePositionx/y, gravityx/y, speed, angle, particleLifespan, colours,
 // sizes, rotation, textureFileName, blend functions). The system's position comes from the
-// file. A missing or garbage file gives an empty, finished system and one log line.
+// file (read by readParticleDefinition: values out of range give way to defaults, with one log
+// line). A missing or garbage file gives an empty, finished system and one log line.
 #pragma once
 
 #include <memory>
@@ -12,7 +13,7 @@
 namespace engine {
 
 class ParticleSystem : public Node {
-public:
+  public:
     static ParticleSystem* create(const std::string& plistFile);
     bool init(const std::string& plistFile);
     using Node::init;
@@ -28,7 +29,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
     const char* className() const override { return "ParticleSystem"; }
 
-private:
+  private:
     struct Impl;
     bool m_autoRemove = false;
     std::shared_ptr<Impl> m_impl;
