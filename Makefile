@@ -33,7 +33,7 @@ bench: release
 	@scripts/bench
 
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz
 
 # The release build under PREFIX (DESTDIR=DIR stages it there). CMake's manifest leaves
 # DESTDIR out and CPack's installs rewrite it, so uninstall keeps its own list of the files.
@@ -57,3 +57,13 @@ package: release
 .PHONY: soak
 soak: asan
 	@python3 tests/soak/soak.py build-asan/corvana build/assets build-asan/soak
+
+# Every fuzz target for FUZZ_SECONDS from its corpus (libFuzzer, clang); not part of `test`.
+# FUZZ_TARGETS picks some (e.g. "plist particle"); findings land in build-fuzz/findings/.
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS ?=
+.PHONY: fuzz
+fuzz: release
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz build-fuzz $(FUZZ_TARGETS)

@@ -1,11 +1,9 @@
-// The desktop host's automation language, one command a line, and its command line (one
-// argument a line).
+// The desktop host's automation language: the script reader's lines, each parsed as a command.
+// (The command line has its own target, fuzz_options.)
+#include <sstream>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "command.h"
-#include "options.h"
 #include "support.h"
 
 namespace {
@@ -18,6 +16,12 @@ void checkCommand(const Command& c) {
                          c.count >= 0 && c.count <= 216000 && c.width >= 0 && c.width <= 16384 &&
                          c.height >= 0 && c.height <= 16384;
     if (!inRange) fuzz::fail("a parsed command holds a value out of range");
+    // The game's touch arithmetic relies on points within 100,000 of the origin.
+    for (const float coordinate : {c.from.x, c.from.y, c.to.x, c.to.y}) {
+        if (!(coordinate >= -100000 && coordinate <= 100000)) {
+            fuzz::fail("a parsed command holds a point far off the screen");
+        }
+    }
     if (c.kind == Command::Kind::Surface && (c.width < 1 || c.height < 1)) {
         fuzz::fail("a surface command with an empty side");
     }
@@ -29,13 +33,16 @@ void checkCommand(const Command& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> arguments;
-    std::size_t start = 0;
-    while (start <= input.size()) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string_view::npos) end = input.size();
-        const std::string_view line = input.substr(start, end - start);
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    std::string line;
+    using corvana::host::LineRead;
+    for (LineRead read = corvana::host::readCommandLine(in, line); read != LineRead::End;
+         read = corvana::host::readCommandLine(in, line)) {
+        if (line.size() > corvana::host::kMaxCommandLineBytes) fuzz::fail("an overlong line");
+        if (read == LineRead::TooLong) {
+            corvana::host::skipCommandLine(in);
+            continue;
+        }
         const auto parsed = corvana::host::parseCommand(line);
         if (parsed.status == corvana::host::ParsedCommand::Status::Ok) {
             checkCommand(parsed.command);
@@ -43,12 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    parsed.error.empty()) {
             fuzz::fail("an error without a reason");
         }
-        arguments.emplace_back(line);
-        start = end + 1;
-    }
-    const auto options = corvana::host::parseOptions(arguments);
-    if (options.error.empty() && (options.options.width < 1 || options.options.height < 1)) {
-        fuzz::fail("options accepted an empty surface");
     }
     return 0;
 }
