@@ -23,6 +23,15 @@ std::optional<Integer> parseInteger(const std::string& text) {
     return value;
 }
 
+// A complaint is one line: control bytes of what the user typed show as '?'.
+std::string shown(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return out;
+}
+
 bool parseSize(const std::string& text, int& width, int& height) {
     auto cross = text.find('x');
     if (cross == std::string::npos) return false;
@@ -63,7 +72,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             o.demo = true;
         } else if (name == "--assets" || name == "--data" || name == "--lang" ||
                    name == "--script" || name == "--events") {
-            if (!value(text) || text.empty()) return fail(name + " needs a value");
+            if (!value(text) || text.empty()) return fail(shown(name) + " needs a value");
             if (name == "--assets") o.assetsDir = text;
             if (name == "--data") o.dataDir = text;
             if (name == "--lang") o.language = text;
@@ -72,20 +81,21 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         } else if (name == "--size") {
             if (!value(text)) return fail("--size needs a value like 800x480");
             if (!parseSize(text, o.width, o.height)) {
-                return fail("--size: '" + text + "' is not WIDTHxHEIGHT in pixels (e.g. 800x480)");
+                return fail("--size: '" + shown(text) +
+                            "' is not WIDTHxHEIGHT in pixels (e.g. 800x480)");
             }
         } else if (name == "--seed") {
             if (!value(text)) return fail("--seed needs an integer");
             o.seed = parseInteger<long>(text);
-            if (!o.seed) return fail("--seed: '" + text + "' is not an integer");
+            if (!o.seed) return fail("--seed: '" + shown(text) + "' is not an integer");
         } else if (name == "--monkey") {
             if (!value(text)) return fail("--monkey needs a number of events");
             o.monkeyEvents = parseInteger<long>(text);
             if (!o.monkeyEvents || *o.monkeyEvents < 1) {
-                return fail("--monkey: '" + text + "' is not a positive number of events");
+                return fail("--monkey: '" + shown(text) + "' is not a positive number of events");
             }
         } else {
-            return fail("unknown option '" + name + "' (see --help)");
+            return fail("unknown option '" + shown(name) + "' (see --help)");
         }
     }
     int modes = (o.script.empty() ? 0 : 1) + (o.monkeyEvents ? 1 : 0) + (o.demo ? 1 : 0);
@@ -113,12 +123,12 @@ std::string checkDirectories(Options& options, const std::string& executableDir)
     std::error_code ec;
     if (options.assetsDir.empty()) options.assetsDir = defaultAssetsDir(executableDir);
     if (!fs::is_directory(options.assetsDir, ec)) {
-        return "--assets: no content folder at '" + options.assetsDir + "'";
+        return "--assets: no content folder at '" + shown(options.assetsDir) + "'";
     }
     if (options.dataDir.empty()) return {};
     fs::create_directories(options.dataDir, ec);
     if (!fs::is_directory(options.dataDir, ec)) {
-        return "--data: cannot create the folder '" + options.dataDir + "'";
+        return "--data: cannot create the folder '" + shown(options.dataDir) + "'";
     }
     // Permission bits lie for root and read-only mounts; only a real write tells.
     fs::path probe = fs::path(options.dataDir) / ".corvana-write-test";
@@ -127,7 +137,7 @@ std::string checkDirectories(Options& options, const std::string& executableDir)
     out.close();
     bool writable = !out.fail();
     fs::remove(probe, ec);
-    if (!writable) return "--data: the folder '" + options.dataDir + "' is not writable";
+    if (!writable) return "--data: the folder '" + shown(options.dataDir) + "' is not writable";
     return {};
 }
 

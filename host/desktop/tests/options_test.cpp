@@ -70,13 +70,19 @@ TEST(Options, BadCommandLinesAnswerOneLineAndNoOptions) {
         {"--script", "-", "--demo"},
         {"--demo", "--monkey", "5"},
         {"--headless"},
+        // What a user typed comes back in the complaint, which stays one line.
+        {"--full\nscreen"},
+        {"\r-h"},
+        {"--size", "8\r0x480"},
+        {"--seed", "1\n2"},
+        {"--monkey", "\n"},
     };
     for (const auto& arguments : bad) {
         std::string line;
         for (const auto& a : arguments) line += a + " ";
         ParsedOptions p = parse(arguments);
         EXPECT_FALSE(p.error.empty()) << line;
-        EXPECT_EQ(p.error.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(p.error.find_first_of("\r\n"), std::string::npos) << line;
     }
 }
 
