@@ -17,9 +17,40 @@ constexpr float kMostSize = 10000;
 constexpr float kMostGlEnum = 0xFFFF;
 constexpr int kGlOne = 1;  // a blend destination of GL_ONE: additive
 
+// The keys read within ±kMostQuantity, besides the points.
+struct Quantity {
+    const char* key;
+    float ParticleDefinition::*field;
+};
+constexpr Quantity kQuantities[] = {
+    {"speed", &ParticleDefinition::speed},
+    {"speedVariance", &ParticleDefinition::speedVariance},
+    {"angle", &ParticleDefinition::angle},
+    {"angleVariance", &ParticleDefinition::angleVariance},
+    {"rotationStart", &ParticleDefinition::rotationStart},
+    {"rotationStartVariance", &ParticleDefinition::rotationStartVariance},
+    {"rotationEnd", &ParticleDefinition::rotationEnd},
+    {"rotationEndVariance", &ParticleDefinition::rotationEndVariance},
+    {"radialAcceleration", &ParticleDefinition::radialAccel},
+    {"radialAccelVariance", &ParticleDefinition::radialAccelVariance},
+    {"tangentialAcceleration", &ParticleDefinition::tangentialAccel},
+    {"tangentialAccelVariance", &ParticleDefinition::tangentialAccelVariance},
+    {"maxRadius", &ParticleDefinition::maxRadius},
+    {"maxRadiusVariance", &ParticleDefinition::maxRadiusVariance},
+    {"minRadius", &ParticleDefinition::minRadius},
+    {"rotatePerSecond", &ParticleDefinition::rotatePerSecond},
+    {"rotatePerSecondVariance", &ParticleDefinition::rotatePerSecondVariance},
+};
+
 struct Reader {
     const PlistDictionary& values;
     std::vector<std::string>& faults;
+
+    /// Names the key and (the start of) its value among the faults.
+    void refuse(const std::string& key) const {
+        constexpr std::size_t kMostShown = 32;
+        faults.push_back(key + "=" + values.at(key).substr(0, kMostShown));
+    }
 
     /// The key's number within [lowest, highest]; `fallback` when it is missing or refused.
     float number(const std::string& key, float lowest, float highest, float fallback) const {
@@ -33,7 +64,7 @@ struct Reader {
         const auto [stop, error] = std::from_chars(begin, end, value);
         if (error != std::errc() || stop != end || !std::isfinite(value) || value < lowest ||
             value > highest) {
-            faults.push_back(key + "=" + text);
+            refuse(key);
             return fallback;
         }
         return float(value);
@@ -61,17 +92,14 @@ ParticleDefinition readParticleDefinition(const PlistDictionary& values,
     // A count above the cap keeps the cap: the file asked for many.
     const float count = read.number("maxParticles", 0, std::numeric_limits<float>::max(), 0);
     d.maxParticles = int(std::min(count, kMost));
-    if (count > kMost) faults.push_back("maxParticles=" + values.at("maxParticles"));
+    if (count > kMost) read.refuse("maxParticles");
     d.duration =
         read.number("duration", ParticleDefinition::kForever, kMostSeconds * 24, d.duration);
     d.radial = read.number("emitterType", 0, 1, d.radial ? 1 : 0) == 1;
     d.sourcePosition = read.point("sourcePosition", d.sourcePosition);
     d.sourceVariance = read.point("sourcePositionVariance", d.sourceVariance);
     d.gravity = read.point("gravity", d.gravity);
-    d.speed = read.quantity("speed", d.speed);
-    d.speedVariance = read.quantity("speedVariance", d.speedVariance);
-    d.angle = read.quantity("angle", d.angle);
-    d.angleVariance = read.quantity("angleVariance", d.angleVariance);
+    for (const Quantity& q : kQuantities) d.*q.field = read.quantity(q.key, d.*q.field);
     d.life = read.number("particleLifespan", -kMostSeconds, kMostSeconds, d.life);
     d.lifeVariance =
         read.number("particleLifespanVariance", -kMostSeconds, kMostSeconds, d.lifeVariance);
@@ -86,19 +114,6 @@ ParticleDefinition readParticleDefinition(const PlistDictionary& values,
                                d.finishSize);
     d.finishSizeVariance =
         read.number("finishParticleSizeVariance", -kMostSize, kMostSize, d.finishSizeVariance);
-    d.rotationStart = read.quantity("rotationStart", d.rotationStart);
-    d.rotationStartVariance = read.quantity("rotationStartVariance", d.rotationStartVariance);
-    d.rotationEnd = read.quantity("rotationEnd", d.rotationEnd);
-    d.rotationEndVariance = read.quantity("rotationEndVariance", d.rotationEndVariance);
-    d.radialAccel = read.quantity("radialAcceleration", d.radialAccel);
-    d.radialAccelVariance = read.quantity("radialAccelVariance", d.radialAccelVariance);
-    d.tangentialAccel = read.quantity("tangentialAcceleration", d.tangentialAccel);
-    d.tangentialAccelVariance = read.quantity("tangentialAccelVariance", d.tangentialAccelVariance);
-    d.maxRadius = read.quantity("maxRadius", d.maxRadius);
-    d.maxRadiusVariance = read.quantity("maxRadiusVariance", d.maxRadiusVariance);
-    d.minRadius = read.quantity("minRadius", d.minRadius);
-    d.rotatePerSecond = read.quantity("rotatePerSecond", d.rotatePerSecond);
-    d.rotatePerSecondVariance = read.quantity("rotatePerSecondVariance", d.rotatePerSecondVariance);
     // Any finite rate: the emission never makes more than the free slots in one update.
     d.emissionRate = read.number("emissionRate", 0, std::numeric_limits<float>::max(),
                                  d.life > 0 ? float(d.maxParticles) / d.life : 0);
