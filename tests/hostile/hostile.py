@@ -328,7 +328,7 @@ def stop_signals(binary, assets, work):
     failures = []
     script = os.path.join(work, "long.txt")
     with open(script, "w") as f:
-        f.write("wait 3600\n" * 3)
+        f.write("wait 3600\n" * 5000)  # idle frames are quick: days of game time
     runs = [("monkey", ["--monkey", "100000000"], signal.SIGTERM),
             ("standard input", ["--script", "-"], signal.SIGINT),
             ("script file", ["--script", script], signal.SIGTERM)]
