@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "EditGates.h"
 #include "Plist.h"
 #include "Scramble.h"
 #include "media/media.h"
@@ -269,6 +270,7 @@ bool previewLevel(const fs::path& dir, int package, int level, const fs::path& p
             ok = false;
             break;
         }
+        const Image original = photo;
         std::vector<Rect> rects;
         for (int s = 1; s <= kPatches; ++s) {
             Image patch =
@@ -284,10 +286,21 @@ bool previewLevel(const fs::path& dir, int package, int level, const fs::path& p
         cairo_set_source_surface(cr, surface, left, kGap);
         cairo_paint(cr);
         cairo_surface_destroy(surface);
-        cairo_set_line_width(cr, 2);
         for (const Rect& r : rects) {
-            cairo_rectangle(cr, left + r.x + 1, kGap + r.y + 1, r.w - 2, r.h - 2);
+            cairo_set_line_width(cr, 1);
+            cairo_rectangle(cr, left + r.x + 0.5, kGap + r.y + 0.5, r.w - 1, r.h - 1);
             cairo_set_source_rgb(cr, 1, 0.1, 0.35);
+            cairo_stroke(cr);
+            // The edit itself: where the patch differs from the photo.
+            for (const std::vector<std::array<int, 2>>& outline :
+                 editOutlines(original, photo, r)) {
+                cairo_new_sub_path(cr);
+                for (const auto& [x, y] : outline)
+                    cairo_line_to(cr, left + x + 0.5, kGap + y + 0.5);
+                cairo_close_path(cr);
+            }
+            cairo_set_line_width(cr, 1.5);
+            cairo_set_source_rgb(cr, 0.1, 0.95, 1);
             cairo_stroke(cr);
         }
     }

@@ -1,0 +1,81 @@
+// A thing cloned to a new place: moved or duplicated beside itself, or added far from where it
+// comes from. The new place must match the ground the thing stands on and hold no other thing.
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <limits>
+
+#include "EditGates.h"
+#include "Edits.h"
+#include "Masks.h"
+
+namespace corvana::pack {
+
+namespace {
+
+constexpr double kFitLimit = 14;  // CIELAB distance between the grounds, at most
+
+// The offset to the best-fitting place for `mask`'s box, or false when none fits.
+bool findPlace(const cv::Mat& photo, const cv::Mat& mask, Placement placement, Rng& rng,
+               cv::Point& offset) {
+    const cv::Rect box = cv::boundingRect(mask);
+    const cv::Rect allowed(kRegionBorder, kRegionBorder, photo.cols - 2 * kRegionBorder,
+                           photo.rows - 2 * kRegionBorder);
+    const cv::Mat keepClear = grown(mask, 8);
+    const cv::Vec3d ground = meanLab(photo, ringAround(mask, 5));
+    const cv::Mat gradient = gradientMagnitude(photo);
+    const double usual = cv::mean(gradient)[0];
+    const int side = std::max(box.width, box.height);
+    double best = std::numeric_limits<double>::max();
+    for (int attempt = 0; attempt < 48; ++attempt) {
+        cv::Point shift;
+        if (placement == Placement::Add) {
+            shift = {rng.between(allowed.x, allowed.br().x - box.width) - box.x,
+                     rng.between(allowed.y, allowed.br().y - box.height) - box.y};
+            if (std::hypot(shift.x, shift.y) < 110) continue;
+        } else {
+            const double angle = rng.range(0, 2 * CV_PI), reach = rng.range(1.15, 1.7) * side;
+            shift = {static_cast<int>(std::lround(std::cos(angle) * reach)),
+                     static_cast<int>(std::lround(std::sin(angle) * reach))};
+            // A moved thing's old and new places share one patch.
+            if (placement == Placement::Move &&
+                std::max(box.width + std::abs(shift.x), box.height + std::abs(shift.y)) >
+                    kRegionMaxSide) {
+                continue;
+            }
+        }
+        const cv::Rect target = box + shift;
+        if ((target & allowed) != target) continue;
+        cv::Mat placed = cv::Mat::zeros(photo.size(), CV_8U);
+        mask(box).copyTo(placed(target));
+        if (cv::countNonZero(placed & keepClear) > 0) continue;
+        const double fit = cv::norm(meanLab(photo, ringAround(placed, 5)) - ground);
+        const double clutter = cv::mean(gradient, grown(placed, 2))[0] / std::max(usual, 1.0);
+        if (fit > kFitLimit || clutter > 1.3) continue;
+        const double cost = fit + 10 * clutter;
+        if (cost < best) {
+            best = cost;
+            offset = shift;
+        }
+    }
+    return best < std::numeric_limits<double>::max();
+}
+
+}  // namespace
+
+cv::Mat placeThing(const cv::Mat& photo, const Region& thing, Placement placement, Rng& rng,
+                   cv::Mat& placed) {
+    // A little of the thing's ground comes along, so the blend has a boundary to match.
+    const cv::Mat carried = grown(thing.fullMask(photo.size()), 2);
+    cv::Point offset;
+    if (!findPlace(photo, carried, placement, rng, offset)) return {};
+    const cv::Mat ground = placement == Placement::Move ? fillAway(photo, carried) : photo.clone();
+    cv::Mat out = cloneAt(photo, ground, carried, offset);
+    if (out.empty()) return {};
+    const cv::Rect box = cv::boundingRect(carried);
+    placed = cv::Mat::zeros(photo.size(), CV_8U);
+    carried(box).copyTo(placed(box + offset));
+    return out;
+}
+
+}  // namespace corvana::pack
