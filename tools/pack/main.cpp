@@ -161,8 +161,9 @@ int check(const Arguments& args) {
     if (args.positional.size() != 1 || !args.options.empty()) {
         return usageError("check takes one directory");
     }
-    std::vector<std::string> errors;
-    checkPack(args.positional[0], errors);
+    std::vector<std::string> errors, figures;
+    checkPack(args.positional[0], errors, &figures);
+    for (const std::string& line : figures) std::printf("corvana-pack: %s\n", line.c_str());
     if (errors.empty())
         std::printf("corvana-pack: %s is a complete pack\n", args.positional[0].c_str());
     return report(errors, true);

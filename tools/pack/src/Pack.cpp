@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "EditFigures.h"
 #include "EditGates.h"
 #include "Plist.h"
 #include "Scramble.h"
@@ -238,12 +239,16 @@ void checkPackages(const fs::path& dir, const std::vector<int>& packages,
     }
 }
 
-void checkPack(const fs::path& dir, std::vector<std::string>& errors) {
+void checkPack(const fs::path& dir, std::vector<std::string>& errors,
+               std::vector<std::string>* figures) {
     if (!fs::is_directory(dir)) {
         errors.push_back(dir.string() + ": not a directory");
         return;
     }
     checkPackages(dir, allPackages(), errors);
+    std::vector<std::string> lines;
+    checkEdits(dir, allPackages(), errors, lines);
+    if (figures) figures->insert(figures->end(), lines.begin(), lines.end());
     checkMedia(dir, errors);
 }
 

@@ -227,6 +227,9 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
                 const auto kind = static_cast<ImportEdit>((firstKind + 3 * chosen + e) % kKinds);
                 const cv::Mat changed = makeEdit(kind, base, *region, level, rng);
                 if (changed.empty() || !leavesNoTrace(kind, changed, *region)) continue;
+                // The share `check` measures, beside the fairness check's noticed pixels.
+                const double covered = cv::countNonZero(editMask(base, changed)) / pixels;
+                if (covered < difficulty.minArea || covered > difficulty.maxArea) continue;
                 if (acceptDifference(photo.image, imageOf(changed), editOf(kind), difficulty,
                                      pass == 0, photo, chosen)) {
                     ++chosen;
