@@ -15,16 +15,24 @@ namespace {
 
 constexpr double kFitLimit = 14;  // CIELAB distance between the grounds, at most
 
-// The offset to the best-fitting place for `mask`'s box, or false when none fits.
+// The offset to the best-fitting place for `mask`'s box, or false when none fits. The shapes
+// compared at each place (the ring of ground, the thing's own area) are cut out once and
+// shifted, not redrawn on the whole photo.
 bool findPlace(const cv::Mat& photo, const cv::Mat& mask, Placement placement, Rng& rng,
                cv::Point& offset) {
+    constexpr int kRing = 5, kClear = 8;
     const cv::Rect box = cv::boundingRect(mask);
+    const cv::Rect frame = box + cv::Size(2 * kClear, 2 * kClear) - cv::Point(kClear, kClear);
+    const cv::Rect whole(0, 0, photo.cols, photo.rows);
+    if ((frame & whole) != frame) return false;
+    const cv::Mat shape = mask(frame).clone();
+    const cv::Mat ring = ringAround(shape, kRing), clear = grown(shape, kClear);
+    const cv::Mat near = grown(shape, 2);
+    const cv::Vec3d ground = meanLab(photo(frame), ring);
+    const cv::Mat gradient = gradientMagnitude(photo);
+    const double usual = std::max(cv::mean(gradient)[0], 1.0);
     const cv::Rect allowed(kRegionBorder, kRegionBorder, photo.cols - 2 * kRegionBorder,
                            photo.rows - 2 * kRegionBorder);
-    const cv::Mat keepClear = grown(mask, 8);
-    const cv::Vec3d ground = meanLab(photo, ringAround(mask, 5));
-    const cv::Mat gradient = gradientMagnitude(photo);
-    const double usual = cv::mean(gradient)[0];
     const int side = std::max(box.width, box.height);
     double best = std::numeric_limits<double>::max();
     for (int attempt = 0; attempt < 48; ++attempt) {
@@ -44,13 +52,16 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& mask, Placement placement, R
                 continue;
             }
         }
-        const cv::Rect target = box + shift;
-        if ((target & allowed) != target) continue;
-        cv::Mat placed = cv::Mat::zeros(photo.size(), CV_8U);
-        mask(box).copyTo(placed(target));
-        if (cv::countNonZero(placed & keepClear) > 0) continue;
-        const double fit = cv::norm(meanLab(photo, ringAround(placed, 5)) - ground);
-        const double clutter = cv::mean(gradient, grown(placed, 2))[0] / std::max(usual, 1.0);
+        const cv::Rect target = box + shift, targetFrame = frame + shift;
+        if ((target & allowed) != target || (targetFrame & whole) != targetFrame) continue;
+        // Clear of the thing itself: the old place, grown, must not meet the new one.
+        const cv::Rect overlap = frame & targetFrame;
+        if (!overlap.empty() &&
+            cv::countNonZero(clear(overlap - frame.tl()) & shape(overlap - targetFrame.tl())) > 0) {
+            continue;
+        }
+        const double fit = cv::norm(meanLab(photo(targetFrame), ring) - ground);
+        const double clutter = cv::mean(gradient(targetFrame), near)[0] / usual;
         if (fit > kFitLimit || clutter > 1.3) continue;
         const double cost = fit + 10 * clutter;
         if (cost < best) {

@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The decoder may hand over this much more than the crop needs, and no more.
-constexpr int kDecodeSide = kPhotoSize * 3 / 2;
+// JPEG's DCT scaling averages whole blocks, so decoding straight to about the crop's size
+// loses nothing the crop would keep.
+constexpr int kDecodeSide = kPhotoSize;
 
 Image centreSquare(const Image& source) {
     const int side = std::min(source.width, source.height);
@@ -214,15 +215,20 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
         if (r.area <= difficulty.maxArea * pixels && r.area >= difficulty.minArea * pixels / 2)
             order.emplace_back(r.score * rng.range(0.7, 1.3), &r);
     }
+    if (order.size() < static_cast<std::size_t>(kPatches)) return false;
     std::sort(order.begin(), order.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
+    // The second pass, with the grid cells no longer kept apart, tries only the things the
+    // first pass had no room for.
+    std::vector<char> tried(order.size(), 0);
     const cv::Mat base = matView(photo.image);
     const int firstKind = rng.between(0, kKinds - 1);
     int chosen = 0;
     for (int pass = 0; pass < 2 && chosen < kPatches; ++pass) {
-        for (const auto& [score, region] : order) {
-            if (chosen == kPatches) break;
-            if (!roomFor(region->box, photo, chosen, pass == 0)) continue;
+        for (std::size_t o = 0; o < order.size() && chosen < kPatches; ++o) {
+            const Region* region = order[o].second;
+            if (tried[o] || !roomFor(region->box, photo, chosen, pass == 0)) continue;
+            tried[o] = 1;
             for (int e = 0; e < kKinds; ++e) {
                 const auto kind = static_cast<ImportEdit>((firstKind + 3 * chosen + e) % kKinds);
                 const cv::Mat changed = makeEdit(kind, base, *region, level, rng);

@@ -21,7 +21,7 @@ constexpr int kSpatialRadius = 8;  // mean-shift window in pixels
 constexpr int kColourRadius = 20;  // mean-shift window in colour
 // Flood fill ranges (colour distance from the seed): a thing may be one segment at one range
 // and many at another, so each range adds its own candidates.
-constexpr int kFillRanges[] = {7, 12, 20};
+constexpr int kFillRanges[] = {5, 8, 12, 18, 26};
 
 // Each pixel's segment number (from 1), by flood filling the mean-shift filtered picture.
 cv::Mat segment(const cv::Mat& filtered, int fillRange, int& count) {
@@ -103,7 +103,7 @@ void collectRegions(const cv::Mat& rgb, const cv::Mat& gradient, const cv::Mat& 
         r.box = box;
         r.mask = withoutHoles(labels(box) == l);
         r.area = cv::countNonZero(r.mask);
-        if (r.area < fewest || r.area > most || solidity(r.mask, r.area) < 0.55) continue;
+        if (r.area < fewest || r.area > most || solidity(r.mask, r.area) < 0.5) continue;
         const cv::Rect around =
             (box + cv::Size(12, 12) - cv::Point(6, 6)) & cv::Rect(0, 0, rgb.cols, rgb.rows);
         r.outline = outlineRatio(rgb, r.fullMask(rgb.size()),

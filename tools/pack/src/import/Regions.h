@@ -24,7 +24,7 @@ struct Region {
 };
 
 /// Largest side of a region's box: leaves room for the margin and the JPEG grid in a patch.
-inline constexpr int kRegionMaxSide = 76;
+inline constexpr int kRegionMaxSide = 80;
 /// Regions keep this far from the photo's edge, so their surroundings are there to clone from.
 inline constexpr int kRegionBorder = 6;
 
