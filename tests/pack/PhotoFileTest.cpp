@@ -7,6 +7,8 @@
 #include "PhotoFile.h"
 #include "photos/PhotoFixtures.h"
 
+CORVANA_IGNORE_HEVC_ENCODER_LEAK
+
 namespace corvana::pack {
 namespace {
 

@@ -2,6 +2,9 @@
 // end-to-end fixtures: JPEG with EXIF and ICC markers, WebP, HEIC, and colour profiles.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
+
 #include <jpeglib.h>
 #include <lcms2.h>
 #include <libheif/heif.h>
@@ -13,6 +16,10 @@
 #include <vector>
 
 #include "Image.h"
+
+// The HEVC encoder behind heicOf keeps a buffer until the process ends: its leak, not ours.
+#define CORVANA_IGNORE_HEVC_ENCODER_LEAK \
+    extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
 
 namespace corvana::pack::testing {
 

@@ -1,5 +1,6 @@
 // A thing cloned to a new place: moved or duplicated beside itself, or added far from where it
-// comes from. The new place must match the ground the thing stands on and hold no other thing.
+// comes from. The new place must match the ground around the thing pixel by pixel and hold no
+// other thing.
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
@@ -13,7 +14,7 @@ namespace corvana::pack {
 
 namespace {
 
-constexpr double kFitLimit = 14;  // CIELAB distance between the grounds, at most
+constexpr double kFitLimit = 12;  // mean RGB difference between the grounds, pixel by pixel
 
 // The offset to the best-fitting place for `mask`'s box, or false when none fits. The shapes
 // compared at each place (the ring of ground, the thing's own area) are cut out once and
@@ -28,7 +29,7 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& mask, Placement placement, R
     const cv::Mat shape = mask(frame).clone();
     const cv::Mat ring = ringAround(shape, kRing), clear = grown(shape, kClear);
     const cv::Mat near = grown(shape, 2);
-    const cv::Vec3d ground = meanLab(photo(frame), ring);
+    const cv::Mat ground = photo(frame);
     const cv::Mat gradient = gradientMagnitude(photo);
     const double usual = std::max(cv::mean(gradient)[0], 1.0);
     const cv::Rect allowed(kRegionBorder, kRegionBorder, photo.cols - 2 * kRegionBorder,
@@ -60,7 +61,12 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& mask, Placement placement, R
             cv::countNonZero(clear(overlap - frame.tl()) & shape(overlap - targetFrame.tl())) > 0) {
             continue;
         }
-        const double fit = cv::norm(meanLab(photo(targetFrame), ring) - ground);
+        // The blend's seam runs through the ring: the grounds must match pixel by pixel there,
+        // or the thing drags a smear of its old ground along.
+        cv::Mat seam;
+        cv::absdiff(photo(targetFrame), ground, seam);
+        const cv::Scalar perChannel = cv::mean(seam, ring);
+        const double fit = (perChannel[0] + perChannel[1] + perChannel[2]) / 3;
         const double clutter = cv::mean(gradient(targetFrame), near)[0] / usual;
         if (fit > kFitLimit || clutter > 1.3) continue;
         const double cost = fit + 10 * clutter;

@@ -1,5 +1,5 @@
-// A thing mirrored, turned or resized where it stands. The old place is filled first, then the
-// changed thing is blended in; a resized thing keeps its foot on the ground (its box's bottom).
+// A thing mirrored, turned or shrunk where it stands. The old place is filled first, then the
+// changed thing is blended in; a shrunk thing keeps its foot on the ground (its box's bottom).
 #include <opencv2/imgproc.hpp>
 
 #include "Edits.h"
@@ -39,7 +39,7 @@ cv::Mat reshapeThing(const cv::Mat& photo, const Region& thing, Reshape how, Rng
         }
     }
     // Centred where the thing was, its bottom kept for a change of size.
-    const bool resized = how == Reshape::Shrink || how == Reshape::Grow;
+    const bool resized = how == Reshape::Shrink;
     const cv::Point at(
         frame.x + (frame.width - picture.cols) / 2,
         resized ? frame.br().y - picture.rows : frame.y + (frame.height - picture.rows) / 2);

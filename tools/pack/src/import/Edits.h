@@ -32,8 +32,8 @@ enum class Placement { Move, Duplicate, Add };
 cv::Mat placeThing(const cv::Mat& photo, const Region& thing, Placement placement, Rng& rng,
                    cv::Mat& placed);
 
-enum class Reshape { Mirror, Turn, Shrink, Grow };
-/// The thing mirrored, turned or resized where it stands; ground it uncovers is filled.
+enum class Reshape { Mirror, Turn, Shrink };
+/// The thing mirrored, turned or shrunk where it stands; ground it uncovers is filled.
 cv::Mat reshapeThing(const cv::Mat& photo, const Region& thing, Reshape how, Rng& rng);
 
 }  // namespace corvana::pack
