@@ -29,10 +29,8 @@ cv::Mat reshapeThing(const cv::Mat& photo, const Region& thing, Reshape how, Rng
             cv::rotate(mask, mask, code);
             break;
         }
-        case Reshape::Shrink:
-        case Reshape::Grow: {
-            const double factor =
-                how == Reshape::Shrink ? rng.range(0.62, 0.72) : rng.range(1.3, 1.4);
+        case Reshape::Shrink: {
+            const double factor = rng.range(0.62, 0.72);
             cv::resize(picture, picture, {}, factor, factor, cv::INTER_AREA);
             cv::resize(mask, mask, {}, factor, factor, cv::INTER_NEAREST);
             break;

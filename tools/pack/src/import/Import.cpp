@@ -55,10 +55,9 @@ enum class ImportEdit {
     Remove2,
     Turn,
     Duplicate,
-    Add,
-    Grow
+    Add
 };
-constexpr int kKinds = 11;
+constexpr int kKinds = 10;
 
 Edit editOf(ImportEdit kind) {
     switch (kind) {
@@ -69,7 +68,6 @@ Edit editOf(ImportEdit kind) {
         case ImportEdit::Remove2:
             return Edit::Remove;
         case ImportEdit::Shrink:
-        case ImportEdit::Grow:
             return Edit::Resize;
         case ImportEdit::Move:
             return Edit::Move;
@@ -96,8 +94,6 @@ cv::Mat makeEdit(ImportEdit kind, const cv::Mat& photo, const Region& thing, int
             return removeThing(photo, thing);
         case ImportEdit::Shrink:
             return reshapeThing(photo, thing, Reshape::Shrink, rng);
-        case ImportEdit::Grow:
-            return reshapeThing(photo, thing, Reshape::Grow, rng);
         case ImportEdit::Mirror:
             return reshapeThing(photo, thing, Reshape::Mirror, rng);
         case ImportEdit::Turn:
