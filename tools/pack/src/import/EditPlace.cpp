@@ -87,6 +87,7 @@ cv::Mat placeThing(const cv::Mat& photo, const Region& thing, Placement placemen
     cv::Point offset;
     if (!findPlace(photo, carried, placement, rng, offset)) return {};
     const cv::Mat ground = placement == Placement::Move ? fillAway(photo, carried) : photo.clone();
+    if (ground.empty()) return {};
     cv::Mat out = cloneAt(photo, ground, carried, offset);
     if (out.empty()) return {};
     const cv::Rect box = cv::boundingRect(carried);

@@ -15,7 +15,9 @@ cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level, Rng&
     photo(thing.box).convertTo(crop, CV_32F, 1.0 / 255);
     cv::cvtColor(crop, hsv, cv::COLOR_RGB2HSV);
     const cv::Scalar mean = cv::mean(hsv, thing.mask);
-    const bool grey = mean[1] < 0.18;
+    // Faintly tinted things (a white cloud with the sky in its edge) count as grey: turning
+    // their hue paints them.
+    const bool grey = mean[1] < 0.25;
     // A turn a flower or a shirt could have had, with a change of lightness so it shows in
     // every kind of colour vision; far turns (orange to blue) look painted.
     const float turn =

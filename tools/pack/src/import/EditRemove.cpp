@@ -38,29 +38,52 @@ cv::Mat inpainted(const cv::Mat& photo, const cv::Mat& hole) {
     return out;
 }
 
-// Ground of the same colour nearby, without strong edges in it, cloned over the hole.
+// Whether the ground around the hole is of one kind: inpainting smears two grounds into each
+// other (sand into sea), so a hole on a boundary must be patched from a matching place.
+bool evenGround(const cv::Mat& photo, const cv::Mat& hole) {
+    const cv::Mat ring = ringAround(hole, 5);
+    const cv::Rect around = cv::boundingRect(ring);
+    cv::Scalar mean, spread;
+    cv::meanStdDev(photo(around), mean, spread, ring(around));
+    return (spread[0] + spread[1] + spread[2]) / 3 <= 12;
+}
+
+// The nearby place whose surroundings match the hole's pixel by pixel (so a boundary running
+// past the hole runs on through the patch), without strong edges in it, cloned over the hole.
 cv::Mat patchedFromNearby(const cv::Mat& photo, const cv::Mat& hole) {
+    constexpr int kRing = 5, kClear = 6;
+    constexpr double kFitLimit = 12;  // mean RGB difference between the surroundings
     const cv::Rect box = cv::boundingRect(hole);
-    const cv::Mat keepClear = grown(hole, 6);
-    const cv::Vec3d ringColour = meanLab(photo, ringAround(hole, 5));
+    const cv::Rect frame = box + cv::Size(2 * kClear, 2 * kClear) - cv::Point(kClear, kClear);
+    const cv::Rect whole(0, 0, photo.cols, photo.rows),
+        inside(2, 2, photo.cols - 4, photo.rows - 4);
+    if ((frame & whole) != frame) return {};
+    const cv::Mat shape = hole(frame).clone();
+    const cv::Mat ring = ringAround(shape, kRing), clear = grown(shape, kClear);
     const cv::Mat gradient = gradientMagnitude(photo);
-    const double ringEdges = cv::mean(gradient, ringAround(hole, 5))[0];
+    const double ringEdges = std::max(cv::mean(gradient(frame), ring)[0], 1.0);
     const int side = std::max(box.width, box.height);
     double best = std::numeric_limits<double>::max();
     cv::Point bestOffset;
     for (const double reach : {1.15, 1.6, 2.2}) {
-        for (int direction = 0; direction < 12; ++direction) {
-            const double angle = direction * CV_PI / 6;
+        for (int direction = 0; direction < 16; ++direction) {
+            const double angle = direction * CV_PI / 8;
             const cv::Point offset(static_cast<int>(std::lround(std::cos(angle) * reach * side)),
                                    static_cast<int>(std::lround(std::sin(angle) * reach * side)));
-            const cv::Rect donor = box + offset;
-            if ((donor & cv::Rect(2, 2, photo.cols - 4, photo.rows - 4)) != donor) continue;
-            cv::Mat donorMask = cv::Mat::zeros(photo.size(), CV_8U);
-            hole(box).copyTo(donorMask(donor));
-            if (cv::countNonZero(donorMask & keepClear) > 0) continue;
-            const double colour = cv::norm(meanLab(photo, donorMask) - ringColour);
-            const double edges = cv::mean(gradient, donorMask)[0] / std::max(ringEdges, 1.0);
-            const double cost = colour + 8 * std::max(0.0, edges - 1.2) + reach;
+            const cv::Rect donor = box + offset, donorFrame = frame + offset;
+            if ((donor & inside) != donor || (donorFrame & whole) != donorFrame) continue;
+            const cv::Rect overlap = frame & donorFrame;
+            if (!overlap.empty() && cv::countNonZero(clear(overlap - frame.tl()) &
+                                                     shape(overlap - donorFrame.tl())) > 0) {
+                continue;
+            }
+            cv::Mat seam;
+            cv::absdiff(photo(donorFrame), photo(frame), seam);
+            const cv::Scalar perChannel = cv::mean(seam, ring);
+            const double fit = (perChannel[0] + perChannel[1] + perChannel[2]) / 3;
+            const double edges = cv::mean(gradient(donorFrame), shape)[0] / ringEdges;
+            if (fit > kFitLimit || edges > 1.5) continue;
+            const double cost = fit + 8 * std::max(0.0, edges - 1.0) + reach;
             if (cost < best) {
                 best = cost;
                 bestOffset = offset;
@@ -76,9 +99,10 @@ cv::Mat patchedFromNearby(const cv::Mat& photo, const cv::Mat& hole) {
 }  // namespace
 
 cv::Mat fillAway(const cv::Mat& photo, const cv::Mat& hole) {
-    cv::Mat best = inpainted(photo, hole);
+    cv::Mat best = evenGround(photo, hole) ? inpainted(photo, hole) : cv::Mat();
     const cv::Mat patched = patchedFromNearby(photo, hole);
-    if (!patched.empty() && trace(patched, hole) < trace(best, hole)) best = patched;
+    if (!patched.empty() && (best.empty() || trace(patched, hole) < trace(best, hole)))
+        best = patched;
     return best;
 }
 

@@ -45,6 +45,7 @@ cv::Mat reshapeThing(const cv::Mat& photo, const Region& thing, Reshape how, Rng
     const cv::Rect safe(2, 2, photo.cols - 4, photo.rows - 4);
     if ((target & safe) != target) return {};
     const cv::Mat ground = fillAway(photo, grown(full, 2));
+    if (ground.empty()) return {};
     cv::Mat source = ground.clone(), placed = cv::Mat::zeros(photo.size(), CV_8U);
     picture.copyTo(source(target), mask);
     mask.copyTo(placed(target));

@@ -14,8 +14,9 @@ namespace corvana::pack {
 /// new surroundings; only the moved mask's pixels change. Empty when it leaves the picture.
 cv::Mat cloneAt(const cv::Mat& src, const cv::Mat& dst, const cv::Mat& mask, cv::Point offset);
 
-/// `hole` (photo-sized mask) filled from its surroundings: inpainting or a patch of nearby
-/// ground cloned in, whichever leaves less trace.
+/// `hole` (photo-sized mask) filled from its surroundings: inpainting (on ground of one kind)
+/// or a patch of nearby ground whose surroundings match cloned in, whichever leaves less trace;
+/// empty when neither can.
 cv::Mat fillAway(const cv::Mat& photo, const cv::Mat& hole);
 
 /// The thing gone, its place filled.
