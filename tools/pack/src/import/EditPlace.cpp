@@ -14,7 +14,7 @@ namespace corvana::pack {
 
 namespace {
 
-constexpr double kFitLimit = 12;  // mean RGB difference between the grounds, pixel by pixel
+constexpr double kFitLimit = 15;  // mean RGB difference between the grounds, pixel by pixel
 
 // The offset to the best-fitting place for `mask`'s box, or false when none fits. The shapes
 // compared at each place (the ring of ground, the thing's own area) are cut out once and

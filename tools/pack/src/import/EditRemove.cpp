@@ -45,14 +45,14 @@ bool evenGround(const cv::Mat& photo, const cv::Mat& hole) {
     const cv::Rect around = cv::boundingRect(ring);
     cv::Scalar mean, spread;
     cv::meanStdDev(photo(around), mean, spread, ring(around));
-    return (spread[0] + spread[1] + spread[2]) / 3 <= 12;
+    return (spread[0] + spread[1] + spread[2]) / 3 <= 18;
 }
 
 // The nearby place whose surroundings match the hole's pixel by pixel (so a boundary running
 // past the hole runs on through the patch), without strong edges in it, cloned over the hole.
 cv::Mat patchedFromNearby(const cv::Mat& photo, const cv::Mat& hole) {
     constexpr int kRing = 5, kClear = 6;
-    constexpr double kFitLimit = 12;  // mean RGB difference between the surroundings
+    constexpr double kFitLimit = 16;  // mean RGB difference between the surroundings
     const cv::Rect box = cv::boundingRect(hole);
     const cv::Rect frame = box + cv::Size(2 * kClear, 2 * kClear) - cv::Point(kClear, kClear);
     const cv::Rect whole(0, 0, photo.cols, photo.rows),

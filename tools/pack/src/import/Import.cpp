@@ -58,6 +58,8 @@ enum class ImportEdit {
     Add
 };
 constexpr int kKinds = 10;
+// A recolour is the edit a photo gives most easily; more than three of five make a dull photo.
+constexpr int kMostRecolours = 3;
 
 Edit editOf(ImportEdit kind) {
     switch (kind) {
@@ -219,7 +221,7 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
     std::vector<char> tried(order.size(), 0);
     const cv::Mat base = matView(photo.image);
     const int firstKind = rng.between(0, kKinds - 1);
-    int chosen = 0;
+    int chosen = 0, recolours = 0;
     for (int pass = 0; pass < 2 && chosen < kPatches; ++pass) {
         for (std::size_t o = 0; o < order.size() && chosen < kPatches; ++o) {
             const Region* region = order[o].second;
@@ -227,6 +229,7 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
             tried[o] = 1;
             for (int e = 0; e < kKinds; ++e) {
                 const auto kind = static_cast<ImportEdit>((firstKind + 3 * chosen + e) % kKinds);
+                if (editOf(kind) == Edit::Recolour && recolours == kMostRecolours) continue;
                 const cv::Mat changed = makeEdit(kind, base, *region, level, rng);
                 if (changed.empty() || !leavesNoTrace(kind, changed, *region)) continue;
                 // The share `check` measures, beside the fairness check's noticed pixels.
@@ -234,6 +237,7 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
                 if (covered < difficulty.minArea || covered > difficulty.maxArea) continue;
                 if (acceptDifference(photo.image, imageOf(changed), editOf(kind), difficulty,
                                      pass == 0, photo, chosen)) {
+                    recolours += editOf(kind) == Edit::Recolour;
                     ++chosen;
                     break;
                 }
