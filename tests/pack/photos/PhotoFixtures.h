@@ -2,10 +2,6 @@
 // end-to-end fixtures: JPEG with EXIF and ICC markers, WebP, HEIC, and colour profiles.
 #pragma once
 
-#include <cstddef>
-#include <cstdio>
-
-#include <jpeglib.h>
 #include <lcms2.h>
 #include <libheif/heif.h>
 #include <webp/encode.h>
@@ -18,8 +14,10 @@
 #include "Image.h"
 
 // The HEVC encoder behind heicOf keeps a buffer until the process ends: its leak, not ours.
-#define CORVANA_IGNORE_HEVC_ENCODER_LEAK \
-    extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+#define CORVANA_IGNORE_HEVC_ENCODER_LEAK                   \
+    extern "C" const char* __lsan_default_suppressions() { \
+        return "leak:libx265.so\n";                        \
+    }
 
 namespace corvana::pack::testing {
 
@@ -46,32 +44,7 @@ inline std::vector<std::uint8_t> exifWithOrientation(int orientation) {
 /// A JPEG of `image` with an APP1 EXIF block and an ICC profile when given.
 inline std::vector<std::uint8_t> jpegWith(const Image& image, const std::vector<std::uint8_t>& exif,
                                           const std::vector<std::uint8_t>& icc, int quality = 95) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(image.width);
-    info.image_height = static_cast<JDIMENSION>(image.height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    if (!exif.empty())
-        jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
-    if (!icc.empty()) jpeg_write_icc_profile(&info, icc.data(), static_cast<unsigned>(icc.size()));
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(image.at(0, static_cast<int>(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<std::uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    jpeg_destroy_compress(&info);
-    return out;
+    return encodeJpeg(image, quality, {exif, icc});
 }
 
 inline std::vector<std::uint8_t> savedProfile(cmsHPROFILE profile) {
@@ -83,11 +56,9 @@ inline std::vector<std::uint8_t> savedProfile(cmsHPROFILE profile) {
     return bytes;
 }
 
-/// An RGB profile like sRGB but with the red and blue primaries swapped: a stored pure red
-/// means sRGB blue, so a conversion shows plainly.
-inline std::vector<std::uint8_t> swappedPrimariesProfile() {
+/// An RGB profile with sRGB's white point and tone curve and the given primaries.
+inline std::vector<std::uint8_t> rgbProfile(const cmsCIExyYTRIPLE& primaries) {
     const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.15, 0.06, 1.0}, {0.30, 0.60, 1.0}, {0.64, 0.33, 1.0}};
     const cmsFloat64Number srgb[] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
     cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgb);
     cmsToneCurve* curves[3] = {curve, curve, curve};
@@ -96,16 +67,15 @@ inline std::vector<std::uint8_t> swappedPrimariesProfile() {
     return savedProfile(profile);
 }
 
+/// Like sRGB but with the red and blue primaries swapped: a stored pure red means sRGB blue,
+/// so a conversion shows plainly.
+inline std::vector<std::uint8_t> swappedPrimariesProfile() {
+    return rgbProfile({{0.15, 0.06, 1.0}, {0.30, 0.60, 1.0}, {0.64, 0.33, 1.0}});
+}
+
 /// Display P3, as recent phones embed it.
 inline std::vector<std::uint8_t> displayP3Profile() {
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-    const cmsFloat64Number srgb[] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgb);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    return savedProfile(profile);
+    return rgbProfile({{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}});
 }
 
 inline std::vector<std::uint8_t> webpOf(const Image& image) {

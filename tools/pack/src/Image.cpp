@@ -105,7 +105,7 @@ bool jpegHeaderIntact(const std::vector<std::uint8_t>& bytes) {
     return false;
 }
 
-std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality) {
+std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality, const JpegMarkers& markers) {
     jpeg_compress_struct info;
     jpeg_error_mgr err;
     info.err = jpeg_std_error(&err);
@@ -125,6 +125,14 @@ std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality) {
     }
     info.dct_method = JDCT_ISLOW;
     jpeg_start_compress(&info, TRUE);
+    if (!markers.exif.empty()) {
+        jpeg_write_marker(&info, JPEG_APP0 + 1, markers.exif.data(),
+                          static_cast<unsigned>(markers.exif.size()));
+    }
+    if (!markers.icc.empty()) {
+        jpeg_write_icc_profile(&info, markers.icc.data(),
+                               static_cast<unsigned>(markers.icc.size()));
+    }
     while (info.next_scanline < info.image_height) {
         // libjpeg's API takes non-const rows; it only reads them.
         JSAMPROW row = const_cast<std::uint8_t*>(image.at(0, static_cast<int>(info.next_scanline)));

@@ -20,7 +20,6 @@ struct Region {
 
     /// The mask on a picture of `size`, zero outside the box.
     cv::Mat fullMask(cv::Size size) const;
-    cv::Point centre() const { return {box.x + box.width / 2, box.y + box.height / 2}; }
 };
 
 /// Largest side of a region's box: leaves room for the margin and the JPEG grid in a patch.
