@@ -131,7 +131,7 @@ TEST(PhotoFormats, WebpAndHeicAreRead) {
     EXPECT_GT(p[0], p[2]) << int(p[0]) << " " << int(p[2]);
 }
 
-TEST(PhotoFormats, BigJpegsAreDecodedAtAReducedScale) {
+TEST(PhotoFormats, BigPhotosAreDecodedAtAReducedScale) {
     const Image source = quadrants(1600, 1200);
     const DecodedPhoto read = decodePhoto(jpegWith(source, exifWithOrientation(6), {}, 80), 280);
     ASSERT_FALSE(read.image.empty()) << read.why;
@@ -139,6 +139,12 @@ TEST(PhotoFormats, BigJpegsAreDecodedAtAReducedScale) {
     EXPECT_EQ(read.fullHeight, 1600);
     EXPECT_EQ(read.image.width, 300);  // 1/4: the shorter side still reaches 280
     EXPECT_EQ(read.image.height, 400);
+
+    const DecodedPhoto webp = decodePhoto(testing::webpOf(source), 280);
+    ASSERT_FALSE(webp.image.empty()) << webp.why;
+    EXPECT_EQ(webp.fullWidth, 1600);
+    EXPECT_EQ(webp.image.width, 747);  // scaled while decoding: the shorter side twice 280
+    EXPECT_EQ(webp.image.height, 560);
 }
 
 // A real JPEG whose frame header then claims another size.

@@ -97,7 +97,7 @@ DecodedPhoto decodePhoto(const std::vector<std::uint8_t>& bytes, int wantedSide)
     else if (looksLikePng(bytes))
         stored = readPngPhoto(bytes);
     else if (looksLikeWebp(bytes))
-        stored = readWebpPhoto(bytes);
+        stored = readWebpPhoto(bytes, wantedSide);
     else if (looksLikeHeif(bytes))
         stored = readHeifPhoto(bytes);
     else

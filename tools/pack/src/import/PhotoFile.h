@@ -22,8 +22,8 @@ struct DecodedPhoto {
     std::vector<std::string> notes;  // what was wrong but survivable (a damaged profile, ...)
 };
 
-/// Decodes `bytes`; when the decoder can, at a reduced scale whose shorter side still reaches
-/// `wantedSide` (0: full size).
+/// Decodes `bytes`; when the decoder can (JPEG, WebP), at a reduced scale whose shorter side
+/// still reaches `wantedSide` (0: full size).
 DecodedPhoto decodePhoto(const std::vector<std::uint8_t>& bytes, int wantedSide);
 
 }  // namespace corvana::pack

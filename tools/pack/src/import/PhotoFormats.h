@@ -26,7 +26,7 @@ bool looksLikeHeif(const std::vector<std::uint8_t>& bytes);
 
 StoredPhoto readJpegPhoto(const std::vector<std::uint8_t>& bytes, int wantedSide);
 StoredPhoto readPngPhoto(const std::vector<std::uint8_t>& bytes);
-StoredPhoto readWebpPhoto(const std::vector<std::uint8_t>& bytes);
+StoredPhoto readWebpPhoto(const std::vector<std::uint8_t>& bytes, int wantedSide);
 /// HEIF carries its turn in the container and libheif applies it, so orientation stays 1.
 StoredPhoto readHeifPhoto(const std::vector<std::uint8_t>& bytes);
 
