@@ -283,21 +283,35 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
     std::mutex progressMutex;
     int done = 0, kept = 0;
     const auto start = std::chrono::steady_clock::now();
-    forEachParallel(slots, options.jobs, [&](int slot) {
+    // A level's three photos are made together, so each can be another photo of the folder.
+    // `failed`: photos that could not give a photo of this level; they are not tried again in it.
+    auto makeSlot = [&](int slot, std::vector<std::size_t>& inLevel,
+                        std::vector<std::size_t>& failed) {
         const int level = slot / kImages + 1, image = slot % kImages + 1;
         std::vector<std::string>& lines = slotMessages[static_cast<std::size_t>(slot)];
-        // Photos repeat in turn; one that cannot give five good edits gives way to the next.
-        for (std::size_t k = 0; k < usable.size() && !made[slot]; ++k) {
-            const std::size_t pick = (static_cast<std::size_t>(slot) + k) % usable.size();
+        // Photos repeat in turn, those already in the level last; one that cannot give five
+        // good edits gives way to the next.
+        std::vector<std::size_t> picks;
+        for (const bool repeat : {false, true}) {
+            for (std::size_t k = 0; k < usable.size(); ++k) {
+                const std::size_t pick = (static_cast<std::size_t>(slot) + k) % usable.size();
+                const bool used = std::find(inLevel.begin(), inLevel.end(), pick) != inLevel.end();
+                if (used == repeat) picks.push_back(pick);
+            }
+        }
+        for (const std::size_t pick : picks) {
             Photo photo;
             photo.image = usable[pick].image;
             if (!synthesiseDifferences(level, slot, options.seed, regions[pick], photo)) {
                 lines.push_back(
                     usable[pick].file.filename().string() + " cannot give five good edits for " +
                     photoName(options.package, level, image) + "; trying another photo");
+                failed.push_back(pick);
                 continue;
             }
             made[slot] = writePhotoFiles(out, options.package, level, image, photo, corners, lines);
+            inLevel.push_back(pick);
+            break;
         }
         const std::lock_guard lock(progressMutex);
         ++done;
@@ -307,6 +321,11 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             options.progress({done, slots, kept, elapsed / done * (slots - done)});
         }
+    };
+    forEachParallel(kLevels, options.jobs, [&](int level) {
+        std::vector<std::size_t> inLevel, failed;
+        for (int image = 0; image < kImages; ++image)
+            makeSlot(level * kImages + image, inLevel, failed);
     });
     bool ok = true;
     for (int slot = 0; slot < slots; ++slot) {
