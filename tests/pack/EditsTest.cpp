@@ -65,6 +65,7 @@ TEST(ImportEdits, EachChangesOnlyTheThingAndTheGroundItTouches) {
     cv::Mat thing;
     const cv::Mat photo = fixture(thing);
     const Region region = regionOf(thing);
+    const cv::Mat gradient = gradientMagnitude(photo);
     Rng rng({3});
     const cv::Mat near = grown(thing, 4);
 
@@ -76,7 +77,7 @@ TEST(ImportEdits, EachChangesOnlyTheThingAndTheGroundItTouches) {
     EXPECT_GT(cv::countNonZero(editMask(photo, recoloured) & inner),
               0.95 * cv::countNonZero(inner));
 
-    const cv::Mat removed = removeThing(photo, region);
+    const cv::Mat removed = removeThing(photo, gradient, region);
     ASSERT_FALSE(removed.empty());
     EXPECT_EQ(changedOutside(photo, removed, near), 0);
     const cv::Scalar where = cv::mean(removed, thing),
@@ -88,7 +89,7 @@ TEST(ImportEdits, EachChangesOnlyTheThingAndTheGroundItTouches) {
     cv::Mat inPlace = cv::Mat::zeros(photo.size(), CV_8U);
     inPlace(region.box + cv::Size(12, 12) - cv::Point(6, 6)).setTo(255);
     for (const Reshape how : {Reshape::Mirror, Reshape::Turn, Reshape::Shrink}) {
-        const cv::Mat reshaped = reshapeThing(photo, region, how, rng);
+        const cv::Mat reshaped = reshapeThing(photo, gradient, region, how, rng);
         ASSERT_FALSE(reshaped.empty()) << int(how);
         EXPECT_EQ(changedOutside(photo, reshaped, inPlace), 0) << int(how);
         EXPECT_GT(cv::countNonZero(editMask(photo, reshaped)), region.area / 4) << int(how);
@@ -96,7 +97,7 @@ TEST(ImportEdits, EachChangesOnlyTheThingAndTheGroundItTouches) {
 
     for (const Placement placement : {Placement::Move, Placement::Duplicate, Placement::Add}) {
         cv::Mat placed;
-        const cv::Mat moved = placeThing(photo, region, placement, rng, placed);
+        const cv::Mat moved = placeThing(photo, gradient, region, placement, rng, placed);
         ASSERT_FALSE(moved.empty()) << int(placement);
         const cv::Mat allowed =
             grown(placed, 1) |

@@ -19,8 +19,8 @@ constexpr double kFitLimit = 15;  // mean RGB difference between the grounds, pi
 // The offset to the best-fitting place for `mask`'s box, or false when none fits. The shapes
 // compared at each place (the ring of ground, the thing's own area) are cut out once and
 // shifted, not redrawn on the whole photo.
-bool findPlace(const cv::Mat& photo, const cv::Mat& mask, Placement placement, Rng& rng,
-               cv::Point& offset) {
+bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mask,
+               Placement placement, Rng& rng, cv::Point& offset) {
     constexpr int kRing = 5, kClear = 8;
     const cv::Rect box = cv::boundingRect(mask);
     const cv::Rect frame = box + cv::Size(2 * kClear, 2 * kClear) - cv::Point(kClear, kClear);
@@ -30,7 +30,6 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& mask, Placement placement, R
     const cv::Mat ring = ringAround(shape, kRing), clear = grown(shape, kClear);
     const cv::Mat near = grown(shape, 2);
     const cv::Mat ground = photo(frame);
-    const cv::Mat gradient = gradientMagnitude(photo);
     const double usual = std::max(cv::mean(gradient)[0], 1.0);
     const cv::Rect allowed(kRegionBorder, kRegionBorder, photo.cols - 2 * kRegionBorder,
                            photo.rows - 2 * kRegionBorder);
@@ -80,13 +79,14 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& mask, Placement placement, R
 
 }  // namespace
 
-cv::Mat placeThing(const cv::Mat& photo, const Region& thing, Placement placement, Rng& rng,
-                   cv::Mat& placed) {
+cv::Mat placeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region& thing,
+                   Placement placement, Rng& rng, cv::Mat& placed) {
     // A little of the thing's ground comes along, so the blend has a boundary to match.
     const cv::Mat carried = grown(thing.fullMask(photo.size()), 2);
     cv::Point offset;
-    if (!findPlace(photo, carried, placement, rng, offset)) return {};
-    const cv::Mat ground = placement == Placement::Move ? fillAway(photo, carried) : photo.clone();
+    if (!findPlace(photo, gradient, carried, placement, rng, offset)) return {};
+    const cv::Mat ground =
+        placement == Placement::Move ? fillAway(photo, gradient, carried) : photo.clone();
     if (ground.empty()) return {};
     cv::Mat out = cloneAt(photo, ground, carried, offset);
     if (out.empty()) return {};

@@ -50,7 +50,7 @@ bool evenGround(const cv::Mat& photo, const cv::Mat& hole) {
 
 // The nearby place whose surroundings match the hole's pixel by pixel (so a boundary running
 // past the hole runs on through the patch), without strong edges in it, cloned over the hole.
-cv::Mat patchedFromNearby(const cv::Mat& photo, const cv::Mat& hole) {
+cv::Mat patchedFromNearby(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& hole) {
     constexpr int kRing = 5, kClear = 6;
     constexpr double kFitLimit = 16;  // mean RGB difference between the surroundings
     const cv::Rect box = cv::boundingRect(hole);
@@ -60,7 +60,6 @@ cv::Mat patchedFromNearby(const cv::Mat& photo, const cv::Mat& hole) {
     if ((frame & whole) != frame) return {};
     const cv::Mat shape = hole(frame).clone();
     const cv::Mat ring = ringAround(shape, kRing), clear = grown(shape, kClear);
-    const cv::Mat gradient = gradientMagnitude(photo);
     const double ringEdges = std::max(cv::mean(gradient(frame), ring)[0], 1.0);
     const int side = std::max(box.width, box.height);
     double best = std::numeric_limits<double>::max();
@@ -98,17 +97,17 @@ cv::Mat patchedFromNearby(const cv::Mat& photo, const cv::Mat& hole) {
 
 }  // namespace
 
-cv::Mat fillAway(const cv::Mat& photo, const cv::Mat& hole) {
+cv::Mat fillAway(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& hole) {
     cv::Mat best = evenGround(photo, hole) ? inpainted(photo, hole) : cv::Mat();
-    const cv::Mat patched = patchedFromNearby(photo, hole);
+    const cv::Mat patched = patchedFromNearby(photo, gradient, hole);
     if (!patched.empty() && (best.empty() || trace(patched, hole) < trace(best, hole)))
         best = patched;
     return best;
 }
 
-cv::Mat removeThing(const cv::Mat& photo, const Region& thing) {
+cv::Mat removeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region& thing) {
     // Two pixels more than the thing, so no rim of its outline stays behind.
-    return fillAway(photo, grown(thing.fullMask(photo.size()), 2));
+    return fillAway(photo, gradient, grown(thing.fullMask(photo.size()), 2));
 }
 
 }  // namespace corvana::pack

@@ -7,7 +7,8 @@
 
 namespace corvana::pack {
 
-cv::Mat reshapeThing(const cv::Mat& photo, const Region& thing, Reshape how, Rng& rng) {
+cv::Mat reshapeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region& thing,
+                     Reshape how, Rng& rng) {
     constexpr int kPad = 3;
     const cv::Rect frame = (thing.box + cv::Size(2 * kPad, 2 * kPad) - cv::Point(kPad, kPad)) &
                            cv::Rect(0, 0, photo.cols, photo.rows);
@@ -44,7 +45,7 @@ cv::Mat reshapeThing(const cv::Mat& photo, const Region& thing, Reshape how, Rng
     const cv::Rect target(at, picture.size());
     const cv::Rect safe(2, 2, photo.cols - 4, photo.rows - 4);
     if ((target & safe) != target) return {};
-    const cv::Mat ground = fillAway(photo, grown(full, 2));
+    const cv::Mat ground = fillAway(photo, gradient, grown(full, 2));
     if (ground.empty()) return {};
     cv::Mat source = ground.clone(), placed = cv::Mat::zeros(photo.size(), CV_8U);
     picture.copyTo(source(target), mask);

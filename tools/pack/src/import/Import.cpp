@@ -85,7 +85,8 @@ Edit editOf(ImportEdit kind) {
     return Edit::Recolour;
 }
 
-cv::Mat makeEdit(ImportEdit kind, const cv::Mat& photo, const Region& thing, int level, Rng& rng) {
+cv::Mat makeEdit(ImportEdit kind, const cv::Mat& photo, const cv::Mat& gradient,
+                 const Region& thing, int level, Rng& rng) {
     cv::Mat placed;
     switch (kind) {
         case ImportEdit::Recolour:
@@ -93,19 +94,19 @@ cv::Mat makeEdit(ImportEdit kind, const cv::Mat& photo, const Region& thing, int
             return recolourThing(photo, thing, level, rng);
         case ImportEdit::Remove:
         case ImportEdit::Remove2:
-            return removeThing(photo, thing);
+            return removeThing(photo, gradient, thing);
         case ImportEdit::Shrink:
-            return reshapeThing(photo, thing, Reshape::Shrink, rng);
+            return reshapeThing(photo, gradient, thing, Reshape::Shrink, rng);
         case ImportEdit::Mirror:
-            return reshapeThing(photo, thing, Reshape::Mirror, rng);
+            return reshapeThing(photo, gradient, thing, Reshape::Mirror, rng);
         case ImportEdit::Turn:
-            return reshapeThing(photo, thing, Reshape::Turn, rng);
+            return reshapeThing(photo, gradient, thing, Reshape::Turn, rng);
         case ImportEdit::Move:
-            return placeThing(photo, thing, Placement::Move, rng, placed);
+            return placeThing(photo, gradient, thing, Placement::Move, rng, placed);
         case ImportEdit::Duplicate:
-            return placeThing(photo, thing, Placement::Duplicate, rng, placed);
+            return placeThing(photo, gradient, thing, Placement::Duplicate, rng, placed);
         case ImportEdit::Add:
-            return placeThing(photo, thing, Placement::Add, rng, placed);
+            return placeThing(photo, gradient, thing, Placement::Add, rng, placed);
     }
     return {};
 }
@@ -220,6 +221,7 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
     // first pass had no room for.
     std::vector<char> tried(order.size(), 0);
     const cv::Mat base = matView(photo.image);
+    const cv::Mat gradient = gradientMagnitude(base);
     const int firstKind = rng.between(0, kKinds - 1);
     int chosen = 0, recolours = 0;
     for (int pass = 0; pass < 2 && chosen < kPatches; ++pass) {
@@ -230,7 +232,7 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
             for (int e = 0; e < kKinds; ++e) {
                 const auto kind = static_cast<ImportEdit>((firstKind + 3 * chosen + e) % kKinds);
                 if (editOf(kind) == Edit::Recolour && recolours == kMostRecolours) continue;
-                const cv::Mat changed = makeEdit(kind, base, *region, level, rng);
+                const cv::Mat changed = makeEdit(kind, base, gradient, *region, level, rng);
                 if (changed.empty() || !leavesNoTrace(kind, changed, *region)) continue;
                 // The share `check` measures, beside the fairness check's noticed pixels.
                 const double covered = cv::countNonZero(editMask(base, changed)) / pixels;
