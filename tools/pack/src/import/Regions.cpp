@@ -22,6 +22,7 @@ constexpr int kColourRadius = 20;  // mean-shift window in colour
 // Flood fill ranges (colour distance from the seed): a thing may be one segment at one range
 // and many at another, so each range adds its own candidates.
 constexpr int kFillRanges[] = {5, 8, 12, 18, 26};
+constexpr double kEdgeAllRound = 0.8;  // share of a thing's outline on an edge, at least
 
 // Each pixel's segment number (from 1), by flood filling the mean-shift filtered picture.
 cv::Mat segment(const cv::Mat& filtered, int fillRange, int& count) {
@@ -69,6 +70,22 @@ double solidity(const cv::Mat& mask, int area) {
     return hullArea > 0 ? std::min(1.0, area / hullArea) : 0;
 }
 
+// The share of the outline that runs along an edge. A gap of sky between a cloud and a balloon
+// has strong edges on two sides and none where it opens into more sky: not a thing.
+double edgeAllRound(const cv::Mat& gradient, const cv::Mat& mask) {
+    cv::Mat eroded;
+    cv::erode(mask, eroded, cv::getStructuringElement(cv::MORPH_CROSS, {3, 3}), {-1, -1}, 1,
+              cv::BORDER_CONSTANT, 0);
+    const cv::Mat outline = mask & ~eroded;
+    const int length = cv::countNonZero(outline);
+    if (length == 0) return 0;
+    const double mean = cv::mean(gradient, outline)[0];
+    cv::Mat strong;
+    cv::threshold(gradient, strong, 0.35 * mean, 255, cv::THRESH_BINARY);
+    strong.convertTo(strong, CV_8U);
+    return static_cast<double>(cv::countNonZero(strong & outline)) / length;
+}
+
 }  // namespace
 
 namespace {
@@ -108,7 +125,8 @@ void collectRegions(const cv::Mat& rgb, const cv::Mat& gradient, const cv::Mat& 
             (box + cv::Size(12, 12) - cv::Point(6, 6)) & cv::Rect(0, 0, rgb.cols, rgb.rows);
         r.outline = outlineRatio(rgb, r.fullMask(rgb.size()),
                                  {around.x, around.y, around.width, around.height});
-        if (r.outline < kOutlineRatio) continue;
+        if (r.outline < kOutlineRatio || edgeAllRound(gradient(box), r.mask) < kEdgeAllRound)
+            continue;
         r.texture = cv::mean(gradient(box), r.mask)[0] / usual;
         // Strong outlines first; some inner detail tells an object from a patch of ground.
         r.score = r.outline * (0.6 + std::min(r.texture, 1.5));
