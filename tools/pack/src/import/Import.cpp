@@ -60,6 +60,7 @@ enum class ImportEdit {
 constexpr int kKinds = 10;
 // A recolour is the edit a photo gives most easily; more than three of five make a dull photo.
 constexpr int kMostRecolours = 3;
+constexpr std::size_t kMostThings = 40;  // things of a photo an edit is tried on
 
 Edit editOf(ImportEdit kind) {
     switch (kind) {
@@ -217,6 +218,9 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
     if (order.size() < static_cast<std::size_t>(kPatches)) return false;
     std::sort(order.begin(), order.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
+    // A photo whose best things give no five edits seldom gives them from its weaker ones;
+    // stopping there bounds the time a photo that has to give way costs.
+    if (order.size() > kMostThings) order.resize(kMostThings);
     // The second pass, with the grid cells no longer kept apart, tries only the things the
     // first pass had no room for.
     std::vector<char> tried(order.size(), 0);
