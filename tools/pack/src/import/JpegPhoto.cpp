@@ -1,38 +1,14 @@
 // JPEG photos: the size from the header before any pixel buffer, DCT scaling for big photos,
 // the EXIF (APP1) and ICC (APP2) markers kept for orientation and colour.
-#include <cstddef>
-#include <cstdio>
-
-#include <jpeglib.h>
-
-#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 
+#include "JpegErrors.h"
 #include "PhotoFormats.h"
 
 namespace corvana::pack {
 
 namespace {
-
-struct ReadError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-    int warnings = 0;
-    char message[JMSG_LENGTH_MAX] = {};
-};
-
-void onError(j_common_ptr info) {
-    auto* err = reinterpret_cast<ReadError*>(info->err);
-    (*info->err->format_message)(info, err->message);
-    std::longjmp(err->jump, 1);
-}
-
-// Corrupt or truncated data comes as warnings: a half photo is no photo.
-void onMessage(j_common_ptr info, int level) {
-    auto* err = reinterpret_cast<ReadError*>(info->err);
-    if (level < 0 && err->warnings++ == 0) (*info->err->format_message)(info, err->message);
-}
 
 jpeg_saved_marker_ptr findExif(jpeg_decompress_struct& info) {
     for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
@@ -59,10 +35,8 @@ unsigned scaleFor(unsigned width, unsigned height, int wanted) {
 bool decodeInto(const std::vector<std::uint8_t>& bytes, int wantedSide, StoredPhoto& out,
                 JOCTET** icc, unsigned* iccSize) {
     jpeg_decompress_struct info;
-    ReadError err;
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = onError;
-    err.mgr.emit_message = onMessage;
+    JpegError err;
+    info.err = jpegErrorHandler(err);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         out.error = err.message;
