@@ -1,6 +1,7 @@
 // corvana-pack: makes, imports, checks, previews and (un)scrambles the content pack.
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -8,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Import.h"
 #include "Pack.h"
@@ -21,8 +24,9 @@ constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "usage:\n"
     "  corvana-pack generate OUT [--seed N] [--jobs N]       the default content pack\n"
-    "  corvana-pack import PHOTOS OUT --package N [--seed N]  one package from a folder of\n"
-    "                                                         JPEG or PNG photos\n"
+    "  corvana-pack import PHOTOS OUT --package N [--seed N] [--jobs N]\n"
+    "                                                         one package from a folder of\n"
+    "                                                         JPEG, PNG, WebP or HEIC photos\n"
     "  corvana-pack check DIR                                 validate a pack\n"
     "  corvana-pack preview DIR --package N --level L OUT.png  a level's photos and patches\n"
     "  corvana-pack scramble IN OUT --name NAME               the XOR rule on one file\n"
@@ -111,31 +115,56 @@ int generate(const Arguments& args) {
     return report(errors, ok);
 }
 
+// One line a photo: rewritten in place on a terminal, plain lines into a file or a pipe.
+void showProgress(const ImportProgress& p, bool terminal) {
+    const int left = static_cast<int>(std::lround(p.secondsLeft));
+    if (terminal) {
+        std::fprintf(stderr, "\r\x1b[Kphoto %d of %d, %d edits kept, about %d s left", p.photo,
+                     p.photos, p.editsKept, left);
+        if (p.photo == p.photos) std::fprintf(stderr, "\n");
+    } else {
+        std::fprintf(stderr, "corvana-pack: photo %d of %d, %d edits kept, about %d s left\n",
+                     p.photo, p.photos, p.editsKept, left);
+    }
+}
+
 int importPhotos(const Arguments& args) {
     std::string error;
     const auto seed = number(args, "--seed", 0, 0xFFFFFFFFll, 1, error);
     const auto package = number(args, "--package", 1, kPackages, std::nullopt, error);
-    if (!seed || !package) return usageError(error);
+    const auto jobs = number(args, "--jobs", 1, 256, defaultJobs(), error);
+    if (!seed || !package || !jobs) return usageError(error);
     if (args.positional.size() != 2) return usageError("import takes a photo folder and a pack");
-    std::vector<std::string> errors;
-    const bool ok =
-        importPackage(args.positional[0], args.positional[1], static_cast<int>(*package),
-                      static_cast<std::uint32_t>(*seed), errors);
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    ImportOptions options;
+    options.package = static_cast<int>(*package);
+    options.seed = static_cast<std::uint32_t>(*seed);
+    options.jobs = static_cast<int>(*jobs);
+    options.progress = [terminal](const ImportProgress& p) { showProgress(p, terminal); };
+    std::vector<std::string> messages;
+    const auto start = std::chrono::steady_clock::now();
+    const ImportOutcome outcome =
+        importPackage(args.positional[0], args.positional[1], options, messages);
     // Skipped files are warnings; the import still succeeds with the photos that remain.
-    for (const std::string& line : errors) std::fprintf(stderr, "corvana-pack: %s\n", line.c_str());
-    if (ok) {
-        std::printf("corvana-pack: package %lld written to %s\n", *package,
-                    args.positional[1].c_str());
+    for (const std::string& line : messages)
+        std::fprintf(stderr, "corvana-pack: %s\n", line.c_str());
+    if (outcome == ImportOutcome::Written) {
+        std::printf("corvana-pack: package %lld written to %s in %.1f s\n", *package,
+                    args.positional[1].c_str(), secondsSince(start));
     }
-    return ok ? 0 : 1;
+    // A folder without a usable photo is the player's input at fault, like bad usage.
+    return outcome == ImportOutcome::Written         ? 0
+           : outcome == ImportOutcome::NoUsablePhoto ? kUsageError
+                                                     : 1;
 }
 
 int check(const Arguments& args) {
     if (args.positional.size() != 1 || !args.options.empty()) {
         return usageError("check takes one directory");
     }
-    std::vector<std::string> errors;
-    checkPack(args.positional[0], errors);
+    std::vector<std::string> errors, figures;
+    checkPack(args.positional[0], errors, &figures);
+    for (const std::string& line : figures) std::printf("corvana-pack: %s\n", line.c_str());
     if (errors.empty())
         std::printf("corvana-pack: %s is a complete pack\n", args.positional[0].c_str());
     return report(errors, true);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <memory>
 
+#include "JpegErrors.h"
+
 namespace corvana::pack {
 
 Image Image::crop(int x, int y, int w, int h) const {
@@ -28,34 +30,12 @@ void Image::paste(const Image& part, int x, int y) {
 
 namespace {
 
-// libjpeg reports errors by calling error_exit; we jump back out instead of exiting. Warnings
-// (corrupt or truncated data) count as failures too: a half photo is no photo.
-struct JpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-    int warnings = 0;
-    char message[JMSG_LENGTH_MAX] = {};
-};
-
-void onJpegError(j_common_ptr info) {
-    auto* err = reinterpret_cast<JpegError*>(info->err);
-    (*info->err->format_message)(info, err->message);
-    std::longjmp(err->jump, 1);
-}
-
-void onJpegMessage(j_common_ptr info, int level) {
-    auto* err = reinterpret_cast<JpegError*>(info->err);
-    if (level < 0 && err->warnings++ == 0) (*info->err->format_message)(info, err->message);
-}
-
 // Kept apart from any C++ object with a destructor, since longjmp skips destructors.
 bool decodeJpegInto(const std::vector<std::uint8_t>& bytes, bool headerOnly, Image& out,
                     std::string& error) {
     jpeg_decompress_struct info;
     JpegError err;
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = onJpegError;
-    err.mgr.emit_message = onJpegMessage;
+    info.err = jpegErrorHandler(err);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         error = err.message;
@@ -108,7 +88,7 @@ bool jpegHeaderIntact(const std::vector<std::uint8_t>& bytes) {
     return false;
 }
 
-std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality) {
+std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality, const JpegMarkers& markers) {
     jpeg_compress_struct info;
     jpeg_error_mgr err;
     info.err = jpeg_std_error(&err);
@@ -128,6 +108,14 @@ std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality) {
     }
     info.dct_method = JDCT_ISLOW;
     jpeg_start_compress(&info, TRUE);
+    if (!markers.exif.empty()) {
+        jpeg_write_marker(&info, JPEG_APP0 + 1, markers.exif.data(),
+                          static_cast<unsigned>(markers.exif.size()));
+    }
+    if (!markers.icc.empty()) {
+        jpeg_write_icc_profile(&info, markers.icc.data(),
+                               static_cast<unsigned>(markers.icc.size()));
+    }
     while (info.next_scanline < info.image_height) {
         // libjpeg's API takes non-const rows; it only reads them.
         JSAMPROW row = const_cast<std::uint8_t*>(image.at(0, static_cast<int>(info.next_scanline)));

@@ -29,8 +29,16 @@ struct Image {
     void paste(const Image& part, int x, int y);
 };
 
+/// Marker segments a JPEG may carry: an EXIF block (APP1, with its "Exif\0\0" prefix) and an
+/// ICC profile (APP2, split as the ICC rule says).
+struct JpegMarkers {
+    std::vector<std::uint8_t> exif;
+    std::vector<std::uint8_t> icc;
+};
+
 /// JPEG with 4:4:4 sampling: 8 × 8 blocks that line up with the photo's keep a patch seamless.
-std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality);
+std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality,
+                                     const JpegMarkers& markers = {});
 Image decodeJpeg(const std::vector<std::uint8_t>& bytes, std::string& error);
 /// Only the size from the header; false when the bytes are not a JPEG.
 bool jpegSize(const std::vector<std::uint8_t>& bytes, int& width, int& height);

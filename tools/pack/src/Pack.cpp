@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "EditFigures.h"
+#include "EditGates.h"
 #include "Plist.h"
 #include "Scramble.h"
 #include "media/media.h"
@@ -243,12 +245,16 @@ void checkPackages(const fs::path& dir, const std::vector<int>& packages,
     }
 }
 
-void checkPack(const fs::path& dir, std::vector<std::string>& errors) {
+void checkPack(const fs::path& dir, std::vector<std::string>& errors,
+               std::vector<std::string>* figures) {
     if (!fs::is_directory(dir)) {
         errors.push_back(dir.string() + ": not a directory");
         return;
     }
     checkPackages(dir, allPackages(), errors);
+    std::vector<std::string> lines;
+    checkEdits(dir, allPackages(), errors, lines);
+    if (figures) figures->insert(figures->end(), lines.begin(), lines.end());
     checkMedia(dir, errors);
 }
 
@@ -277,6 +283,7 @@ bool previewLevel(const fs::path& dir, int package, int level, const fs::path& p
             ok = false;
             break;
         }
+        const Image original = photo;
         std::vector<Rect> rects;
         for (int s = 1; s <= kPatches; ++s) {
             // A patch that cannot be shown is left out; `check` names it.
@@ -296,10 +303,21 @@ bool previewLevel(const fs::path& dir, int package, int level, const fs::path& p
         cairo_set_source_surface(cr, surface, left, kGap);
         cairo_paint(cr);
         cairo_surface_destroy(surface);
-        cairo_set_line_width(cr, 2);
         for (const Rect& r : rects) {
-            cairo_rectangle(cr, left + r.x + 1, kGap + r.y + 1, r.w - 2, r.h - 2);
+            cairo_set_line_width(cr, 1);
+            cairo_rectangle(cr, left + r.x + 0.5, kGap + r.y + 0.5, r.w - 1, r.h - 1);
             cairo_set_source_rgb(cr, 1, 0.1, 0.35);
+            cairo_stroke(cr);
+            // The edit itself: where the patch differs from the photo.
+            for (const std::vector<std::array<int, 2>>& outline :
+                 editOutlines(original, photo, r)) {
+                cairo_new_sub_path(cr);
+                for (const auto& [x, y] : outline)
+                    cairo_line_to(cr, left + x + 0.5, kGap + y + 0.5);
+                cairo_close_path(cr);
+            }
+            cairo_set_line_width(cr, 1.5);
+            cairo_set_source_rgb(cr, 0.1, 0.95, 1);
             cairo_stroke(cr);
         }
     }

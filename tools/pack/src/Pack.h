@@ -49,8 +49,10 @@ bool generatePack(const std::filesystem::path& out, std::uint32_t seed, int jobs
 /// Faults of the given packages' photos, patches and data files, one line each.
 void checkPackages(const std::filesystem::path& dir, const std::vector<int>& packages,
                    std::vector<std::string>& errors);
-/// Every fault of a whole pack, media included.
-void checkPack(const std::filesystem::path& dir, std::vector<std::string>& errors);
+/// Every fault of a whole pack, media included; `figures` (when given) gets a line of edit
+/// figures per package.
+void checkPack(const std::filesystem::path& dir, std::vector<std::string>& errors,
+               std::vector<std::string>* figures = nullptr);
 
 /// The level's three photos side by side with their patches laid over and outlined.
 bool previewLevel(const std::filesystem::path& dir, int package, int level,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Colour.h"
+#include "EditGates.h"
 
 namespace corvana::pack {
 
@@ -99,8 +100,8 @@ bool applyEdit(Scene& scene, std::size_t index, Edit edit, int level, const Diff
             if (!takesPattern(t.kind)) return false;
             t.pattern = static_cast<Pattern>((static_cast<int>(t.pattern) + rng.between(1, 3)) % 4);
             return true;
-        case Edit::Clone:
-        case Edit::Blur:
+        case Edit::Move:
+        case Edit::Duplicate:
             return false;
     }
     return false;
@@ -110,7 +111,7 @@ bool applyEdit(Scene& scene, std::size_t index, Edit edit, int level, const Diff
 
 const char* editName(Edit edit) {
     static const char* const kNames[] = {"recolour", "remove",  "add",     "mirror", "rotate",
-                                         "resize",   "reshape", "pattern", "clone",  "blur"};
+                                         "resize",   "reshape", "pattern", "move",   "duplicate"};
     return kNames[static_cast<int>(edit)];
 }
 
@@ -119,15 +120,20 @@ bool acceptDifference(const Image& base, const Image& changed, Edit edit,
     Change change;
     std::string why;
     if (!assessChange(base, changed, isShapeEdit(edit), difficulty, change, why)) return false;
+    bool offEdges = false;
     for (int i = 0; i < chosen; ++i) {
-        const Rect& other = photo.differences[static_cast<std::size_t>(i)].change.rect;
-        if (!separated(change.rect, other)) return false;
-        if (spread && gridCell(change.rect, base.width) == gridCell(other, base.width))
+        const Difference& other = photo.differences[static_cast<std::size_t>(i)];
+        if (!separated(change.rect, other.change.rect)) return false;
+        if (spread && gridCell(change.rect, base.width) == gridCell(other.change.rect, base.width))
             return false;
+        offEdges = offEdges || other.outline < kOutlineRatio;
     }
+    const double outline = editOutlineRatio(base, changed, change.rect);
+    if (offEdges && outline < kOutlineRatio) return false;
     Difference& difference = photo.differences[static_cast<std::size_t>(chosen)];
     difference.edit = edit;
     difference.change = change;
+    difference.outline = outline;
     difference.patch = changed.crop(change.rect.x, change.rect.y, change.rect.w, change.rect.h);
     return true;
 }

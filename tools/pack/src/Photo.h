@@ -12,13 +12,25 @@
 
 namespace corvana::pack {
 
-enum class Edit { Recolour, Remove, Add, Mirror, Rotate, Resize, Reshape, Repattern, Clone, Blur };
+enum class Edit {
+    Recolour,
+    Remove,
+    Add,
+    Mirror,
+    Rotate,
+    Resize,
+    Reshape,
+    Repattern,
+    Move,
+    Duplicate
+};
 const char* editName(Edit edit);
 
 struct Difference {
     Edit edit = Edit::Recolour;
     Change change;
-    Image patch;  // the changed photo cropped to change.rect
+    double outline = 0;  // gradient along the edit's outline over that of its patch
+    Image patch;         // the changed photo cropped to change.rect
 };
 
 struct Photo {
@@ -31,8 +43,10 @@ struct Photo {
 bool makeScenePhoto(int package, int level, int image, std::uint32_t seed, Photo& photo,
                     std::string& error);
 
-/// Keeps a candidate when it is fair and sits apart from the differences already chosen
-/// (`spread`: also in a 3 × 3 cell of its own). Shared by scenes and imported photos.
+/// Keeps a candidate when it is fair, sits apart from the differences already chosen
+/// (`spread`: also in a 3 × 3 cell of its own) and its outline follows the photo's edges; one
+/// patch of a photo may have an outline that does not, so a package keeps at least 80 % that
+/// do. Shared by scenes and imported photos.
 bool acceptDifference(const Image& base, const Image& changed, Edit edit,
                       const Difficulty& difficulty, bool spread, Photo& photo, int chosen);
 

@@ -1,0 +1,142 @@
+// The edits of imported photos on a small fixture: one orange thing on textured green ground.
+// Each changes the thing and the ground it uncovers or lands on, and nothing else; a thing
+// taken away leaves no outline; the gates tell an edit along edges from a pasted shape.
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "EditGates.h"
+#include "Edits.h"
+#include "Masks.h"
+#include "Mats.h"
+#include "Regions.h"
+
+namespace corvana::pack {
+namespace {
+
+constexpr int kSize = 200;
+
+cv::Mat ground() {
+    cv::Mat noise(kSize, kSize, CV_8UC3);
+    cv::randn(noise, cv::Scalar(70, 140, 60), cv::Scalar(6, 6, 6));
+    cv::GaussianBlur(noise, noise, {3, 3}, 0.8);
+    return noise;
+}
+
+// The ground with an orange thing in it, and the thing's mask.
+cv::Mat fixture(cv::Mat& thing) {
+    cv::Mat photo = ground();
+    thing = cv::Mat::zeros(photo.size(), CV_8U);
+    cv::ellipse(thing, {70, 90}, {16, 11}, 20, 0, 360, 255, cv::FILLED, cv::LINE_8);
+    cv::circle(thing, {86, 102}, 6, 255, cv::FILLED);  // a knob, so no turn looks the same
+    photo.setTo(cv::Scalar(235, 130, 30), thing);
+    cv::Mat stripe = cv::Mat::zeros(photo.size(), CV_8U);  // some inner detail
+    cv::line(stripe, {60, 86}, {80, 94}, 255, 2);
+    photo.setTo(cv::Scalar(120, 60, 20), stripe & thing);
+    return photo;
+}
+
+Region regionOf(const cv::Mat& mask) {
+    Region r;
+    r.box = cv::boundingRect(mask);
+    r.mask = mask(r.box).clone();
+    r.area = cv::countNonZero(r.mask);
+    return r;
+}
+
+int changedOutside(const cv::Mat& before, const cv::Mat& after, const cv::Mat& allowed) {
+    return cv::countNonZero(editMask(before, after) & ~allowed);
+}
+
+TEST(ImportRegions, FindTheThingWholeWithItsDetail) {
+    cv::Mat thing;
+    const cv::Mat photo = fixture(thing);
+    const Image image = imageOf(photo);
+    const std::vector<Region> regions = findRegions(image, 0.002, 0.05);
+    ASSERT_FALSE(regions.empty());
+    const Region& best = regions.front();
+    const cv::Mat found = best.fullMask(photo.size());
+    const double shared = cv::countNonZero(found & thing), either = cv::countNonZero(found | thing);
+    EXPECT_GT(shared / either, 0.85);  // the stripe inside is part of it, no ground is
+    EXPECT_GE(best.outline, kOutlineRatio);
+}
+
+TEST(ImportEdits, EachChangesOnlyTheThingAndTheGroundItTouches) {
+    cv::Mat thing;
+    const cv::Mat photo = fixture(thing);
+    const Region region = regionOf(thing);
+    const cv::Mat gradient = gradientMagnitude(photo);
+    Rng rng({3});
+    const cv::Mat near = grown(thing, 4);
+
+    const cv::Mat recoloured = recolourThing(photo, region, 1, rng);
+    ASSERT_FALSE(recoloured.empty());
+    EXPECT_EQ(changedOutside(photo, recoloured, thing), 0);
+    cv::Mat inner;
+    cv::erode(thing, inner, cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
+    EXPECT_GT(cv::countNonZero(editMask(photo, recoloured) & inner),
+              0.95 * cv::countNonZero(inner));
+
+    const cv::Mat removed = removeThing(photo, gradient, region);
+    ASSERT_FALSE(removed.empty());
+    EXPECT_EQ(changedOutside(photo, removed, near), 0);
+    const cv::Scalar where = cv::mean(removed, thing),
+                     around = cv::mean(photo, ringAround(thing, 6));
+    EXPECT_LT(cv::norm(where - around), 20);  // ground colour now
+    EXPECT_LE(ghostRatio(removed, thing), kGhostLimit);
+
+    // In place: inside the thing's box, with a few pixels of ground for the blend.
+    cv::Mat inPlace = cv::Mat::zeros(photo.size(), CV_8U);
+    inPlace(region.box + cv::Size(12, 12) - cv::Point(6, 6)).setTo(255);
+    for (const Reshape how : {Reshape::Mirror, Reshape::Turn, Reshape::Shrink}) {
+        const cv::Mat reshaped = reshapeThing(photo, gradient, region, how, rng);
+        ASSERT_FALSE(reshaped.empty()) << int(how);
+        EXPECT_EQ(changedOutside(photo, reshaped, inPlace), 0) << int(how);
+        EXPECT_GT(cv::countNonZero(editMask(photo, reshaped)), region.area / 4) << int(how);
+    }
+
+    for (const Placement placement : {Placement::Move, Placement::Duplicate, Placement::Add}) {
+        cv::Mat placed;
+        const cv::Mat moved = placeThing(photo, gradient, region, placement, rng, placed);
+        ASSERT_FALSE(moved.empty()) << int(placement);
+        const cv::Mat allowed =
+            grown(placed, 1) |
+            (placement == Placement::Move ? near : cv::Mat::zeros(photo.size(), CV_8U));
+        EXPECT_EQ(changedOutside(photo, moved, allowed), 0) << int(placement);
+        EXPECT_EQ(cv::countNonZero(placed & thing), 0) << int(placement);
+        // The copy is orange where it landed.
+        const cv::Scalar copy = cv::mean(moved, placed & ~ringAround(thing, 0));
+        EXPECT_GT(copy[0], 150) << int(placement);
+    }
+}
+
+TEST(ImportGates, AnEditAlongTheThingsEdgesPassesAPastedShapeDoesNot) {
+    cv::Mat thing;
+    const cv::Mat photo = fixture(thing);
+    const Rect rect{48, 72, 48, 40};
+    EXPECT_GE(outlineRatio(photo, thing, rect), kOutlineRatio);
+    cv::Mat disc = cv::Mat::zeros(photo.size(), CV_8U);
+    cv::circle(disc, {150, 150}, 14, 255, cv::FILLED);  // on bare ground
+    EXPECT_LT(outlineRatio(photo, disc, {128, 128, 48, 48}), kOutlineRatio);
+
+    // A disc blurred over the ground (the kind of edit imports no longer make) leaves an
+    // outline where there was no edge.
+    cv::Mat blurred = photo.clone(), soft;
+    cv::GaussianBlur(photo, soft, {0, 0}, 4);
+    soft.copyTo(blurred, disc);
+    const Image base = imageOf(photo), changed = imageOf(blurred);
+    EXPECT_LT(editOutlineRatio(base, changed, {128, 128, 48, 48}), kOutlineRatio);
+}
+
+TEST(ImportGates, AreaRangeNarrowsOnLaterLevels) {
+    double firstMin = 0, firstMax = 0, lastMin = 0, lastMax = 0;
+    importAreaRange(1, firstMin, firstMax);
+    importAreaRange(8, lastMin, lastMax);
+    EXPECT_DOUBLE_EQ(firstMax, kImportAreaMax);
+    EXPECT_DOUBLE_EQ(lastMin, kImportAreaMin);
+    EXPECT_LT(lastMax, firstMax);
+    EXPECT_LT(lastMin, firstMin);
+}
+
+}  // namespace
+}  // namespace corvana::pack

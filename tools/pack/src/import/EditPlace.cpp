@@ -1,0 +1,99 @@
+// A thing cloned to a new place: moved or duplicated beside itself, or added far from where it
+// comes from. The new place must match the ground around the thing pixel by pixel and hold no
+// other thing.
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <limits>
+
+#include "EditGates.h"
+#include "Edits.h"
+#include "Masks.h"
+
+namespace corvana::pack {
+
+namespace {
+
+constexpr double kFitLimit = 15;  // mean RGB difference between the grounds, pixel by pixel
+
+// The offset to the best-fitting place for `mask`'s box, or false when none fits. The shapes
+// compared at each place (the ring of ground, the thing's own area) are cut out once and
+// shifted, not redrawn on the whole photo.
+bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mask,
+               Placement placement, Rng& rng, cv::Point& offset) {
+    constexpr int kRing = 5, kClear = 8;
+    const cv::Rect box = cv::boundingRect(mask);
+    const cv::Rect frame = box + cv::Size(2 * kClear, 2 * kClear) - cv::Point(kClear, kClear);
+    const cv::Rect whole(0, 0, photo.cols, photo.rows);
+    if ((frame & whole) != frame) return false;
+    const cv::Mat shape = mask(frame).clone();
+    const cv::Mat ring = ringAround(shape, kRing), clear = grown(shape, kClear);
+    const cv::Mat near = grown(shape, 2);
+    const cv::Mat ground = photo(frame);
+    const double usual = std::max(cv::mean(gradient)[0], 1.0);
+    const cv::Rect allowed(kRegionBorder, kRegionBorder, photo.cols - 2 * kRegionBorder,
+                           photo.rows - 2 * kRegionBorder);
+    const int side = std::max(box.width, box.height);
+    double best = std::numeric_limits<double>::max();
+    for (int attempt = 0; attempt < 48; ++attempt) {
+        cv::Point shift;
+        if (placement == Placement::Add) {
+            shift = {rng.between(allowed.x, allowed.br().x - box.width) - box.x,
+                     rng.between(allowed.y, allowed.br().y - box.height) - box.y};
+            if (std::hypot(shift.x, shift.y) < 110) continue;
+        } else {
+            const double angle = rng.range(0, 2 * CV_PI), reach = rng.range(1.15, 1.7) * side;
+            shift = {static_cast<int>(std::lround(std::cos(angle) * reach)),
+                     static_cast<int>(std::lround(std::sin(angle) * reach))};
+            // A moved thing's old and new places share one patch.
+            if (placement == Placement::Move &&
+                std::max(box.width + std::abs(shift.x), box.height + std::abs(shift.y)) >
+                    kRegionMaxSide) {
+                continue;
+            }
+        }
+        const cv::Rect target = box + shift, targetFrame = frame + shift;
+        if ((target & allowed) != target || (targetFrame & whole) != targetFrame) continue;
+        // Clear of the thing itself: the old place, grown, must not meet the new one.
+        const cv::Rect overlap = frame & targetFrame;
+        if (!overlap.empty() &&
+            cv::countNonZero(clear(overlap - frame.tl()) & shape(overlap - targetFrame.tl())) > 0) {
+            continue;
+        }
+        // The blend's seam runs through the ring: the grounds must match pixel by pixel there,
+        // or the thing drags a smear of its old ground along.
+        cv::Mat seam;
+        cv::absdiff(photo(targetFrame), ground, seam);
+        const cv::Scalar perChannel = cv::mean(seam, ring);
+        const double fit = (perChannel[0] + perChannel[1] + perChannel[2]) / 3;
+        const double clutter = cv::mean(gradient(targetFrame), near)[0] / usual;
+        if (fit > kFitLimit || clutter > 1.3) continue;
+        const double cost = fit + 10 * clutter;
+        if (cost < best) {
+            best = cost;
+            offset = shift;
+        }
+    }
+    return best < std::numeric_limits<double>::max();
+}
+
+}  // namespace
+
+cv::Mat placeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region& thing,
+                   Placement placement, Rng& rng, cv::Mat& placed) {
+    // A little of the thing's ground comes along, so the blend has a boundary to match.
+    const cv::Mat carried = grown(thing.fullMask(photo.size()), 2);
+    cv::Point offset;
+    if (!findPlace(photo, gradient, carried, placement, rng, offset)) return {};
+    const cv::Mat ground =
+        placement == Placement::Move ? fillAway(photo, gradient, carried) : photo.clone();
+    if (ground.empty()) return {};
+    cv::Mat out = cloneAt(photo, ground, carried, offset);
+    if (out.empty()) return {};
+    const cv::Rect box = cv::boundingRect(carried);
+    placed = cv::Mat::zeros(photo.size(), CV_8U);
+    carried(box).copyTo(placed(box + offset));
+    return out;
+}
+
+}  // namespace corvana::pack

@@ -1,0 +1,56 @@
+// A thing mirrored, turned or shrunk where it stands. The old place is filled first, then the
+// changed thing is blended in; a shrunk thing keeps its foot on the ground (its box's bottom).
+#include <opencv2/imgproc.hpp>
+
+#include "Edits.h"
+#include "Masks.h"
+
+namespace corvana::pack {
+
+cv::Mat reshapeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region& thing,
+                     Reshape how, Rng& rng) {
+    constexpr int kPad = 3;
+    const cv::Rect frame = (thing.box + cv::Size(2 * kPad, 2 * kPad) - cv::Point(kPad, kPad)) &
+                           cv::Rect(0, 0, photo.cols, photo.rows);
+    const cv::Mat full = thing.fullMask(photo.size());
+    // Three pixels of ground come along, so the blend meets ground on both sides of its edge.
+    cv::Mat picture = photo(frame).clone(), mask = grown(full, kPad)(frame).clone();
+    switch (how) {
+        case Reshape::Mirror:
+            cv::flip(picture, picture, 1);
+            cv::flip(mask, mask, 1);
+            break;
+        case Reshape::Turn: {
+            // A quarter turn only for things about as wide as tall; otherwise a half turn.
+            const bool quarter = std::abs(frame.width - frame.height) <= frame.width / 6;
+            const int code = quarter ? (rng.chance(0.5) ? cv::ROTATE_90_CLOCKWISE
+                                                        : cv::ROTATE_90_COUNTERCLOCKWISE)
+                                     : cv::ROTATE_180;
+            cv::rotate(picture, picture, code);
+            cv::rotate(mask, mask, code);
+            break;
+        }
+        case Reshape::Shrink: {
+            const double factor = rng.range(0.62, 0.72);
+            cv::resize(picture, picture, {}, factor, factor, cv::INTER_AREA);
+            cv::resize(mask, mask, {}, factor, factor, cv::INTER_NEAREST);
+            break;
+        }
+    }
+    // Centred where the thing was, its bottom kept for a change of size.
+    const bool resized = how == Reshape::Shrink;
+    const cv::Point at(
+        frame.x + (frame.width - picture.cols) / 2,
+        resized ? frame.br().y - picture.rows : frame.y + (frame.height - picture.rows) / 2);
+    const cv::Rect target(at, picture.size());
+    const cv::Rect safe(2, 2, photo.cols - 4, photo.rows - 4);
+    if ((target & safe) != target) return {};
+    const cv::Mat ground = fillAway(photo, gradient, grown(full, 2));
+    if (ground.empty()) return {};
+    cv::Mat source = ground.clone(), placed = cv::Mat::zeros(photo.size(), CV_8U);
+    picture.copyTo(source(target), mask);
+    mask.copyTo(placed(target));
+    return cloneAt(source, ground, placed, {0, 0});
+}
+
+}  // namespace corvana::pack

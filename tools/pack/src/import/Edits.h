@@ -1,0 +1,42 @@
+// The kinds of edit an imported photo gets, each changing one thing (a Region) and nothing
+// outside it and the ground it uncovers. Pictures in, picture out: each answers the whole
+// edited photo (RGB, CV_8UC3), or an empty matrix when the edit cannot look natural here.
+// `gradient` is gradientMagnitude(photo), made once for all the edits of a photo.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "Regions.h"
+#include "Rng.h"
+
+namespace corvana::pack {
+
+/// `src`'s pixels under `mask` cloned onto `dst` moved by `offset`, Poisson-blended into their
+/// new surroundings; only the moved mask's pixels change. Empty when it leaves the picture.
+cv::Mat cloneAt(const cv::Mat& src, const cv::Mat& dst, const cv::Mat& mask, cv::Point offset);
+
+/// `hole` (photo-sized mask) filled from its surroundings: inpainting (on ground of one kind)
+/// or a patch of nearby ground whose surroundings match cloned in, whichever leaves less trace;
+/// empty when neither can.
+cv::Mat fillAway(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& hole);
+
+/// The thing gone, its place filled.
+cv::Mat removeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region& thing);
+
+/// Hue turned (coloured things) or lightness changed (grey ones) inside the thing's own mask,
+/// feathered over its outermost two pixels; stronger on early levels.
+cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level, Rng& rng);
+
+enum class Placement { Move, Duplicate, Add };
+/// The thing cloned to a place where the ground matches its own: beside it (moved, leaving its
+/// place filled, or duplicated) or far from it (added: a thing from elsewhere in the photo).
+/// `placed` receives the photo-sized mask of the new copy.
+cv::Mat placeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region& thing,
+                   Placement placement, Rng& rng, cv::Mat& placed);
+
+enum class Reshape { Mirror, Turn, Shrink };
+/// The thing mirrored, turned or shrunk where it stands; ground it uncovers is filled.
+cv::Mat reshapeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region& thing,
+                     Reshape how, Rng& rng);
+
+}  // namespace corvana::pack

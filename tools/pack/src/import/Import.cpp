@@ -1,0 +1,353 @@
+#include "Import.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "EditGates.h"
+#include "Edits.h"
+#include "Mats.h"
+#include "Pack.h"
+#include "PhotoFile.h"
+
+namespace corvana::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// JPEG's DCT scaling averages whole blocks, so decoding straight to about the crop's size
+// loses nothing the crop would keep.
+constexpr int kDecodeSide = kPhotoSize;
+
+Image centreSquare(const Image& source) {
+    const int side = std::min(source.width, source.height);
+    cairo_surface_t* input = toSurface(source);
+    cairo_surface_t* output =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPhotoSize, kPhotoSize);
+    cairo_t* cr = cairo_create(output);
+    const double scale = static_cast<double>(kPhotoSize) / side;
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, input, -(source.width - side) / 2.0,
+                             -(source.height - side) / 2.0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    Image out = fromSurface(output);
+    cairo_surface_destroy(output);
+    cairo_surface_destroy(input);
+    return out;
+}
+
+// The edits an imported photo may get, in the order a photo's patches take turns with them.
+enum class ImportEdit {
+    Recolour,
+    Remove,
+    Shrink,
+    Move,
+    Mirror,
+    Recolour2,
+    Remove2,
+    Turn,
+    Duplicate,
+    Add
+};
+constexpr int kKinds = 10;
+// A recolour is the edit a photo gives most easily; more than three of five make a dull photo.
+constexpr int kMostRecolours = 3;
+constexpr std::size_t kMostThings = 40;  // things of a photo an edit is tried on
+
+Edit editOf(ImportEdit kind) {
+    switch (kind) {
+        case ImportEdit::Recolour:
+        case ImportEdit::Recolour2:
+            return Edit::Recolour;
+        case ImportEdit::Remove:
+        case ImportEdit::Remove2:
+            return Edit::Remove;
+        case ImportEdit::Shrink:
+            return Edit::Resize;
+        case ImportEdit::Move:
+            return Edit::Move;
+        case ImportEdit::Mirror:
+            return Edit::Mirror;
+        case ImportEdit::Turn:
+            return Edit::Rotate;
+        case ImportEdit::Duplicate:
+            return Edit::Duplicate;
+        case ImportEdit::Add:
+            return Edit::Add;
+    }
+    return Edit::Recolour;
+}
+
+cv::Mat makeEdit(ImportEdit kind, const cv::Mat& photo, const cv::Mat& gradient,
+                 const Region& thing, int level, Rng& rng) {
+    cv::Mat placed;
+    switch (kind) {
+        case ImportEdit::Recolour:
+        case ImportEdit::Recolour2:
+            return recolourThing(photo, thing, level, rng);
+        case ImportEdit::Remove:
+        case ImportEdit::Remove2:
+            return removeThing(photo, gradient, thing);
+        case ImportEdit::Shrink:
+            return reshapeThing(photo, gradient, thing, Reshape::Shrink, rng);
+        case ImportEdit::Mirror:
+            return reshapeThing(photo, gradient, thing, Reshape::Mirror, rng);
+        case ImportEdit::Turn:
+            return reshapeThing(photo, gradient, thing, Reshape::Turn, rng);
+        case ImportEdit::Move:
+            return placeThing(photo, gradient, thing, Placement::Move, rng, placed);
+        case ImportEdit::Duplicate:
+            return placeThing(photo, gradient, thing, Placement::Duplicate, rng, placed);
+        case ImportEdit::Add:
+            return placeThing(photo, gradient, thing, Placement::Add, rng, placed);
+    }
+    return {};
+}
+
+// A thing taken from its place must leave no outline there.
+bool leavesNoTrace(ImportEdit kind, const cv::Mat& changed, const Region& thing) {
+    const bool takenAway =
+        kind == ImportEdit::Remove || kind == ImportEdit::Remove2 || kind == ImportEdit::Move;
+    return !takenAway || ghostRatio(changed, thing.fullMask(changed.size())) <= kGhostLimit;
+}
+
+// Whether an edit of `box` could sit apart from the patches already chosen; saves making
+// edits that would be turned down anyway.
+bool roomFor(const cv::Rect& box, const Photo& photo, int chosen, bool spread) {
+    const Rect likely{box.x - 8, box.y - 8, box.width + 16, box.height + 16};
+    for (int i = 0; i < chosen; ++i) {
+        const Rect& other = photo.differences[static_cast<std::size_t>(i)].change.rect;
+        if (!separated(likely, other)) return false;
+        if (spread && gridCell(likely, kPhotoSize) == gridCell(other, kPhotoSize)) return false;
+    }
+    return true;
+}
+
+struct FileResult {
+    fs::path file;
+    Image image;
+    std::string why;
+    std::vector<std::string> notes;
+};
+
+// The photo files of the folder in name order; entries that cannot be looked at (a dangling
+// link, a link loop) are skipped with a line. False only when the folder itself fails.
+bool listPhotos(const fs::path& folder, std::vector<fs::path>& files,
+                std::vector<std::string>& messages) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        const bool regular = it->is_regular_file(entryError);
+        if (entryError) {
+            messages.push_back("skipped " + it->path().string() + ": cannot be read (" +
+                               entryError.message() + ")");
+        } else if (regular) {
+            files.push_back(it->path());
+        }
+    }
+    if (ec) {
+        messages.push_back("cannot read the folder " + folder.string() + ": " + ec.message());
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    return true;
+}
+
+// Runs `work(i)` for i in [0, count) on `jobs` threads.
+template <typename Work>
+void forEachParallel(int count, int jobs, Work work) {
+    std::atomic<int> next{0};
+    auto run = [&] {
+        for (int i = next++; i < count; i = next++) work(i);
+    };
+    std::vector<std::thread> threads;
+    for (int j = 1; j < std::min(jobs, count); ++j) threads.emplace_back(run);
+    run();
+    for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace
+
+Image loadPhoto(const fs::path& file, std::string& why, std::vector<std::string>& notes) {
+    bool ok = false;
+    const std::vector<std::uint8_t> bytes = readFile(file, ok);
+    if (!ok) {
+        why = "cannot be read";
+        return {};
+    }
+    DecodedPhoto decoded = decodePhoto(bytes, kDecodeSide);
+    if (decoded.image.empty()) {
+        why = decoded.why;
+        return {};
+    }
+    if (std::min(decoded.fullWidth, decoded.fullHeight) < kImportMinSide) {
+        why = "too small (" + std::to_string(decoded.fullWidth) + " × " +
+              std::to_string(decoded.fullHeight) + ", needs " + std::to_string(kImportMinSide) +
+              " px a side)";
+        return {};
+    }
+    notes = std::move(decoded.notes);
+    return centreSquare(decoded.image);
+}
+
+std::vector<Region> importRegions(const Image& photo) {
+    return findRegions(photo, kImportAreaMin, kImportAreaMax);
+}
+
+bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
+                           const std::vector<Region>& regions, Photo& photo) {
+    Difficulty difficulty = Difficulty::forLevel(level);
+    importAreaRange(level, difficulty.minArea, difficulty.maxArea);
+    Rng rng({seed, static_cast<std::uint64_t>(slot), 0x1a9047});
+    const double pixels = static_cast<double>(kPhotoSize) * kPhotoSize;
+    // Things whose edit can land in the level's range; some noise so repeated photos differ.
+    std::vector<std::pair<double, const Region*>> order;
+    for (const Region& r : regions) {
+        if (r.area <= difficulty.maxArea * pixels && r.area >= difficulty.minArea * pixels / 2)
+            order.emplace_back(r.score * rng.range(0.7, 1.3), &r);
+    }
+    if (order.size() < static_cast<std::size_t>(kPatches)) return false;
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    // A photo whose best things give no five edits seldom gives them from its weaker ones;
+    // stopping there bounds the time a photo that has to give way costs.
+    if (order.size() > kMostThings) order.resize(kMostThings);
+    // The second pass, with the grid cells no longer kept apart, tries only the things the
+    // first pass had no room for.
+    std::vector<char> tried(order.size(), 0);
+    const cv::Mat base = matView(photo.image);
+    const cv::Mat gradient = gradientMagnitude(base);
+    const int firstKind = rng.between(0, kKinds - 1);
+    int chosen = 0, recolours = 0;
+    for (int pass = 0; pass < 2 && chosen < kPatches; ++pass) {
+        for (std::size_t o = 0; o < order.size() && chosen < kPatches; ++o) {
+            const Region* region = order[o].second;
+            if (tried[o] || !roomFor(region->box, photo, chosen, pass == 0)) continue;
+            tried[o] = 1;
+            for (int e = 0; e < kKinds; ++e) {
+                const auto kind = static_cast<ImportEdit>((firstKind + 3 * chosen + e) % kKinds);
+                if (editOf(kind) == Edit::Recolour && recolours == kMostRecolours) continue;
+                const cv::Mat changed = makeEdit(kind, base, gradient, *region, level, rng);
+                if (changed.empty() || !leavesNoTrace(kind, changed, *region)) continue;
+                // The share `check` measures, beside the fairness check's noticed pixels.
+                const double covered = cv::countNonZero(editMask(base, changed)) / pixels;
+                if (covered < difficulty.minArea || covered > difficulty.maxArea) continue;
+                if (acceptDifference(photo.image, imageOf(changed), editOf(kind), difficulty,
+                                     pass == 0, photo, chosen)) {
+                    recolours += editOf(kind) == Edit::Recolour;
+                    ++chosen;
+                    break;
+                }
+            }
+        }
+    }
+    return chosen == kPatches;
+}
+
+ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
+                            const ImportOptions& options, std::vector<std::string>& messages) {
+    std::vector<fs::path> files;
+    if (!listPhotos(photos, files, messages)) return ImportOutcome::Failed;
+    std::vector<FileResult> read(files.size());
+    forEachParallel(static_cast<int>(files.size()), options.jobs, [&](int i) {
+        FileResult& r = read[static_cast<std::size_t>(i)];
+        r.file = files[static_cast<std::size_t>(i)];
+        r.image = loadPhoto(r.file, r.why, r.notes);
+    });
+    std::vector<FileResult> usable;
+    for (FileResult& r : read) {
+        for (const std::string& note : r.notes) messages.push_back(r.file.string() + ": " + note);
+        if (r.image.empty()) {
+            messages.push_back("skipped " + r.file.string() + ": " + r.why);
+        } else {
+            usable.push_back(std::move(r));
+        }
+    }
+    if (usable.empty()) {
+        messages.push_back("no usable photo in " + photos.string());
+        return ImportOutcome::NoUsablePhoto;
+    }
+    std::vector<std::vector<Region>> regions(usable.size());
+    forEachParallel(static_cast<int>(usable.size()), options.jobs,
+                    [&](int i) { regions[i] = importRegions(usable[i].image); });
+
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    PatchCorners corners{};
+    const int slots = kLevels * kImages;
+    std::vector<std::vector<std::string>> slotMessages(slots);
+    std::vector<char> made(slots, 0);
+    std::mutex progressMutex;
+    int done = 0, kept = 0;
+    const auto start = std::chrono::steady_clock::now();
+    // A level's three photos are made together, so each can be another photo of the folder.
+    // `failed`: photos that could not give a photo of this level; they are not tried again in it.
+    auto makeSlot = [&](int slot, std::vector<std::size_t>& inLevel,
+                        std::vector<std::size_t>& failed) {
+        const int level = slot / kImages + 1, image = slot % kImages + 1;
+        std::vector<std::string>& lines = slotMessages[static_cast<std::size_t>(slot)];
+        // Photos repeat in turn, those already in the level last; one that cannot give five
+        // good edits gives way to the next.
+        std::vector<std::size_t> picks;
+        for (const bool repeat : {false, true}) {
+            for (std::size_t k = 0; k < usable.size(); ++k) {
+                const std::size_t pick = (static_cast<std::size_t>(slot) + k) % usable.size();
+                const bool used = std::find(inLevel.begin(), inLevel.end(), pick) != inLevel.end();
+                if (used == repeat) picks.push_back(pick);
+            }
+        }
+        for (const std::size_t pick : picks) {
+            Photo photo;
+            photo.image = usable[pick].image;
+            if (!synthesiseDifferences(level, slot, options.seed, regions[pick], photo)) {
+                lines.push_back(
+                    usable[pick].file.filename().string() + " cannot give five good edits for " +
+                    photoName(options.package, level, image) + "; trying another photo");
+                failed.push_back(pick);
+                continue;
+            }
+            made[slot] = writePhotoFiles(out, options.package, level, image, photo, corners, lines);
+            inLevel.push_back(pick);
+            break;
+        }
+        const std::lock_guard lock(progressMutex);
+        ++done;
+        kept += made[slot] ? kPatches : 0;
+        if (options.progress) {
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            options.progress({done, slots, kept, elapsed / done * (slots - done)});
+        }
+    };
+    forEachParallel(kLevels, options.jobs, [&](int level) {
+        std::vector<std::size_t> inLevel, failed;
+        for (int image = 0; image < kImages; ++image)
+            makeSlot(level * kImages + image, inLevel, failed);
+    });
+    bool ok = true;
+    for (int slot = 0; slot < slots; ++slot) {
+        const auto& lines = slotMessages[static_cast<std::size_t>(slot)];
+        messages.insert(messages.end(), lines.begin(), lines.end());
+        if (!made[slot]) {
+            messages.push_back("no photo holds five good differences for " +
+                               photoName(options.package, slot / kImages + 1, slot % kImages + 1));
+            ok = false;
+        }
+    }
+    if (ok && !writePackageData(out, options.package, corners)) {
+        messages.push_back("cannot write " + (out / plistName(options.package)).string());
+        ok = false;
+    }
+    return ok ? ImportOutcome::Written : ImportOutcome::Failed;
+}
+
+}  // namespace corvana::pack

@@ -1,0 +1,58 @@
+// A package made from a player's own photos. Each photo (JPEG, PNG, WebP or HEIC, turned
+// upright and in sRGB) is centre-cropped and scaled to 370 × 370; five things in it, found
+// along the photo's own edges, are removed, recoloured, moved, duplicated, mirrored, turned,
+// resized or added, and every edit passes the generator's fairness checks and the edit gates.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Photo.h"
+#include "Regions.h"
+
+namespace corvana::pack {
+
+/// A photo's edge length must reach this before scaling, or it is skipped as too small.
+inline constexpr int kImportMinSide = 185;
+
+/// Reads a photo file and makes it the 370 × 370 upright sRGB centre crop; empty image and
+/// `why` when the file is unreadable, truncated, not a picture, too small or too large.
+/// `notes` gets what was wrong but did not stop it (a damaged profile or EXIF block).
+Image loadPhoto(const std::filesystem::path& file, std::string& why,
+                std::vector<std::string>& notes);
+
+/// The things of a loaded photo that an edit may change, at any level.
+std::vector<Region> importRegions(const Image& photo);
+
+/// Five fair differences made on `photo.image` from its `regions`; false when the picture
+/// cannot give five good ones.
+bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
+                           const std::vector<Region>& regions, Photo& photo);
+
+struct ImportProgress {
+    int photo = 0;  // photos of the package made so far
+    int photos = 0;
+    int editsKept = 0;
+    double secondsLeft = 0;
+};
+
+struct ImportOptions {
+    int package = 1;
+    std::uint32_t seed = 1;
+    int jobs = 1;
+    std::function<void(const ImportProgress&)> progress;  // called after each photo
+};
+
+enum class ImportOutcome { Written, NoUsablePhoto, Failed };
+
+/// Writes package `package` (24 photos, their patches, the data file) into `out` from the
+/// pictures in `photos`, repeating pictures when fewer than 24 are usable. Skipped files,
+/// notes and the final error are lines in `messages`. With no usable photo the pack is left
+/// untouched.
+ImportOutcome importPackage(const std::filesystem::path& photos, const std::filesystem::path& out,
+                            const ImportOptions& options, std::vector<std::string>& messages);
+
+}  // namespace corvana::pack

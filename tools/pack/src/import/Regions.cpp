@@ -1,0 +1,169 @@
+#include "Regions.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+#include "EditGates.h"
+#include "Mats.h"
+
+namespace corvana::pack {
+
+cv::Mat Region::fullMask(cv::Size size) const {
+    cv::Mat full = cv::Mat::zeros(size, CV_8U);
+    mask.copyTo(full(box));
+    return full;
+}
+
+namespace {
+
+constexpr int kSpatialRadius = 8;  // mean-shift window in pixels
+constexpr int kColourRadius = 20;  // mean-shift window in colour
+// Flood fill ranges (colour distance from the seed): a thing may be one segment at one range
+// and many at another, so each range adds its own candidates.
+constexpr int kFillRanges[] = {5, 8, 12, 18, 26};
+constexpr double kEdgeAllRound = 0.8;  // share of a thing's outline on an edge, at least
+
+// Each pixel's segment number (from 1), by flood filling the mean-shift filtered picture.
+cv::Mat segment(const cv::Mat& filtered, int fillRange, int& count) {
+    cv::Mat labels = cv::Mat::zeros(filtered.size(), CV_32S);
+    cv::Mat filled = cv::Mat::zeros(filtered.rows + 2, filtered.cols + 2, CV_8U);
+    const cv::Scalar range(fillRange, fillRange, fillRange);
+    count = 0;
+    for (int y = 0; y < filtered.rows; ++y) {
+        for (int x = 0; x < filtered.cols; ++x) {
+            if (labels.at<int>(y, x) != 0) continue;
+            cv::Rect box;
+            cv::floodFill(filtered, filled, {x, y}, {}, &box, range, range,
+                          4 | cv::FLOODFILL_MASK_ONLY | cv::FLOODFILL_FIXED_RANGE | (255 << 8));
+            ++count;
+            for (int yy = box.y; yy < box.br().y; ++yy) {
+                const std::uint8_t* f = filled.ptr<std::uint8_t>(yy + 1) + 1;
+                int* l = labels.ptr<int>(yy);
+                for (int xx = box.x; xx < box.br().x; ++xx) {
+                    if (f[xx] && l[xx] == 0) l[xx] = count;
+                }
+            }
+        }
+    }
+    return labels;
+}
+
+// The mask with its holes filled: what the outside cannot reach belongs to the thing.
+cv::Mat withoutHoles(const cv::Mat& mask) {
+    cv::Mat padded;
+    cv::copyMakeBorder(mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
+    cv::Mat outside = padded.clone();
+    cv::floodFill(outside, {0, 0}, 255);
+    cv::Mat holes = ~outside;
+    const cv::Mat whole = padded | holes;
+    return whole(cv::Rect(1, 1, mask.cols, mask.rows)).clone();
+}
+
+double solidity(const cv::Mat& mask, int area) {
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    if (contours.size() != 1) return 0;  // in pieces: not one thing
+    std::vector<cv::Point> hull;
+    cv::convexHull(contours[0], hull);
+    const double hullArea = cv::contourArea(hull);
+    return hullArea > 0 ? std::min(1.0, area / hullArea) : 0;
+}
+
+// The share of the outline that runs along an edge. A gap of sky between a cloud and a balloon
+// has strong edges on two sides and none where it opens into more sky: not a thing.
+double edgeAllRound(const cv::Mat& gradient, const cv::Mat& mask) {
+    cv::Mat eroded;
+    cv::erode(mask, eroded, cv::getStructuringElement(cv::MORPH_CROSS, {3, 3}), {-1, -1}, 1,
+              cv::BORDER_CONSTANT, 0);
+    const cv::Mat outline = mask & ~eroded;
+    const int length = cv::countNonZero(outline);
+    if (length == 0) return 0;
+    const double mean = cv::mean(gradient, outline)[0];
+    cv::Mat strong;
+    cv::threshold(gradient, strong, 0.35 * mean, 255, cv::THRESH_BINARY);
+    strong.convertTo(strong, CV_8U);
+    return static_cast<double>(cv::countNonZero(strong & outline)) / length;
+}
+
+}  // namespace
+
+namespace {
+
+// The candidates of one segmentation, appended to `regions`.
+void collectRegions(const cv::Mat& rgb, const cv::Mat& gradient, const cv::Mat& labels, int count,
+                    double minArea, double maxArea, std::vector<Region>& regions) {
+    std::vector<cv::Rect> boxes(static_cast<std::size_t>(count) + 1);
+    std::vector<int> areas(boxes.size(), 0);
+    for (int y = 0; y < labels.rows; ++y) {
+        const int* row = labels.ptr<int>(y);
+        for (int x = 0; x < labels.cols; ++x) {
+            const auto l = static_cast<std::size_t>(row[x]);
+            boxes[l] = areas[l]++ == 0 ? cv::Rect(x, y, 1, 1) : boxes[l] | cv::Rect(x, y, 1, 1);
+        }
+    }
+    const double pixels = static_cast<double>(rgb.total());
+    const int fewest = static_cast<int>(minArea * pixels),
+              most = static_cast<int>(maxArea * pixels);
+    const cv::Rect inside(kRegionBorder, kRegionBorder, rgb.cols - 2 * kRegionBorder,
+                          rgb.rows - 2 * kRegionBorder);
+    const double usual = std::max(cv::mean(gradient)[0], 1.0);
+    for (int l = 1; l <= count; ++l) {
+        const cv::Rect box = boxes[static_cast<std::size_t>(l)];
+        // A thing's own segment may be a part of it; filling its holes can add the rest.
+        if (areas[static_cast<std::size_t>(l)] < fewest / 3 || box.width > kRegionMaxSide ||
+            box.height > kRegionMaxSide || box.width < 6 || box.height < 6 ||
+            (box & inside) != box) {
+            continue;
+        }
+        Region r;
+        r.box = box;
+        r.mask = withoutHoles(labels(box) == l);
+        r.area = cv::countNonZero(r.mask);
+        if (r.area < fewest || r.area > most || solidity(r.mask, r.area) < 0.5) continue;
+        const cv::Rect around =
+            (box + cv::Size(12, 12) - cv::Point(6, 6)) & cv::Rect(0, 0, rgb.cols, rgb.rows);
+        r.outline = outlineRatio(rgb, r.fullMask(rgb.size()),
+                                 {around.x, around.y, around.width, around.height});
+        if (r.outline < kOutlineRatio || edgeAllRound(gradient(box), r.mask) < kEdgeAllRound)
+            continue;
+        r.texture = cv::mean(gradient(box), r.mask)[0] / usual;
+        // Strong outlines first; some inner detail tells an object from a patch of ground.
+        r.score = r.outline * (0.6 + std::min(r.texture, 1.5));
+        regions.push_back(std::move(r));
+    }
+}
+
+// Whether two regions are much the same thing (one segmentation's copy of another's).
+bool sameThing(const Region& a, const Region& b) {
+    const cv::Rect both = a.box & b.box;
+    if (both.empty()) return false;
+    const int shared = cv::countNonZero(a.mask(both - a.box.tl()) & b.mask(both - b.box.tl()));
+    return shared > 0.7 * std::max(a.area, b.area);
+}
+
+}  // namespace
+
+std::vector<Region> findRegions(const Image& photo, double minArea, double maxArea) {
+    const cv::Mat rgb = matView(photo);
+    cv::Mat filtered;
+    cv::pyrMeanShiftFiltering(rgb, filtered, kSpatialRadius, kColourRadius, 1);
+    const cv::Mat gradient = gradientMagnitude(rgb);
+    std::vector<Region> found;
+    for (const int range : kFillRanges) {
+        int count = 0;
+        const cv::Mat labels = segment(filtered, range, count);
+        collectRegions(rgb, gradient, labels, count, minArea, maxArea, found);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Region& a, const Region& b) { return a.score > b.score; });
+    std::vector<Region> regions;
+    for (Region& r : found) {
+        const bool seen = std::any_of(regions.begin(), regions.end(),
+                                      [&](const Region& kept) { return sameThing(r, kept); });
+        if (!seen) regions.push_back(std::move(r));
+    }
+    return regions;
+}
+
+}  // namespace corvana::pack
