@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "demo.h"
-#include "driver.h"
+#include "script_runner.h"
 #include "engine/base/log.h"
 #include "monkey.h"
 #include "options.h"

@@ -5,12 +5,10 @@
 #include <cstdlib>
 
 #include "GameApplication.h"
-#include "SurfaceEntry.h"
 #include "desktop_backend.h"
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/director/director.h"
-#include "engine/platform/application.h"
 #include "engine/platform/event_log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/language.h"
@@ -26,10 +24,6 @@ namespace {
 double steadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-void callSurfaceEntry(engine::Size pixels) {
-    corvana::surfaceCreated(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
 }
 
 }  // namespace
@@ -70,7 +64,7 @@ std::unique_ptr<Session> Session::start(const Options& options) {
     if (options.seed) GameApplication::setSeedOverride(*options.seed);
 
     std::unique_ptr<Session> session(new Session(std::move(window)));
-    callSurfaceEntry(surface);
+    surfaceCreated(surface);
     return session;
 }
 
@@ -109,15 +103,6 @@ void Session::frame() {
     pace();
 }
 
-void Session::frames(int count) {
-    for (int i = 0; i < count && !hasEnded(); ++i) frame();
-}
-
-void Session::advance(double seconds) {
-    // Rounded to whole frames, so "wait 0.5" is 30 frames exactly.
-    frames(static_cast<int>(seconds / kFrameSeconds + 0.5));
-}
-
 void Session::runUntilEnded() {
     while (!hasEnded()) frame();
 }
@@ -141,77 +126,9 @@ void Session::pace() {
     }
 }
 
-void Session::touch(engine::TouchPhase phase, int id, engine::Vec2 designPoint) {
-    engine::Director::instance().queueTouch(phase, id, designPoint);
-}
-
-void Session::deliver(const engine::DeviceEvent& event) {
-    using Kind = engine::DeviceEvent::Kind;
-    engine::Director& director = engine::Director::instance();
-    auto surfaceTouch = [&](engine::TouchPhase phase) {
-        director.queueTouchAtSurface(phase, event.id, event.pixel);
-    };
-    switch (event.kind) {
-        case Kind::TouchDown:
-            surfaceTouch(engine::TouchPhase::Began);
-            break;
-        case Kind::TouchMove:
-            surfaceTouch(engine::TouchPhase::Moved);
-            break;
-        case Kind::TouchUp:
-            surfaceTouch(engine::TouchPhase::Ended);
-            break;
-        case Kind::TouchCancel:
-            surfaceTouch(engine::TouchPhase::Cancelled);
-            break;
-        case Kind::Back:
-            back();
-            break;
-        case Kind::Background:
-            background();
-            break;
-        case Kind::Foreground:
-            foreground();
-            break;
-        case Kind::SurfaceRecreated:
-            callSurfaceEntry(
-                engine::Size(static_cast<float>(event.width), static_cast<float>(event.height)));
-            break;
-        case Kind::Exposed:
-            director.setNeedsRedraw();
-            break;
-        case Kind::Quit:
-            director.end();
-            break;
-    }
-}
-
-void Session::back() {
-    engine::Director::instance().queueBackKey();
-}
-
-void Session::background() {
-    if (m_inBackground) return;
-    m_inBackground = true;
-    if (engine::Application* application = engine::Application::instance()) {
-        application->didEnterBackground();
-    }
-}
-
-void Session::foreground() {
-    if (!m_inBackground) return;
-    m_inBackground = false;
-    m_drawNext = true;
-    // A window back from the background may have lost its picture.
-    engine::Director::instance().setNeedsRedraw();
-    if (engine::Application* application = engine::Application::instance()) {
-        application->willEnterForeground();
-    }
-}
-
 bool Session::recreateSurface(int width, int height) {
     if (!m_window->recreateSurface(width, height)) return false;
-    callSurfaceEntry(m_window->surfaceSize());
+    surfaceCreated(m_window->surfaceSize());
     m_drawNext = true;
     return true;
 }

@@ -13,15 +13,14 @@
 #include "engine/input/touch_dispatcher.h"
 #include "engine/nodes/scene.h"
 #include "engine/platform/window.h"
+#include "host_session.h"
 
 namespace corvana::host {
 
 struct Options;
 
-class Session {
+class Session : public HostSession {
   public:
-    static constexpr double kFrameSeconds = 1.0 / 60;
-
     /// Sets up the services from the options, opens the window and calls the surface entry,
     /// which launches the game. Answers nullptr (with one log line) when no surface can be made.
     static std::unique_ptr<Session> start(const Options& options);
@@ -30,36 +29,23 @@ class Session {
 
     /// One frame: the window's events (in a window), the director's frame, then (in a window)
     /// the wait for the next.
-    void frame();
+    void frame() override;
     /// Draws only one frame in `count` (1: every frame), and the first frame of each new screen
     /// and surface. Long headless runs that check the game's logic spend most of their time
     /// drawing on a software rasteriser otherwise.
     void setDrawEvery(int count) { m_drawEvery = count < 1 ? 1 : count; }
-    void frames(int count);
-    /// Whole frames until `seconds` of game time have passed.
-    void advance(double seconds);
     /// Until the game ends (window closed, the quit question answered "yes").
     void runUntilEnded();
-    bool hasEnded() const;
+    bool hasEnded() const override;
     /// Makes the progress durable, closes the events log and the audio device. Nothing else
     /// is torn down: as on a phone, the game and its surface go with the process.
     void end();
 
-    /// A finger at a design point; it reaches the game at the next frame.
-    void touch(engine::TouchPhase phase, int id, engine::Vec2 designPoint);
-    /// A device event as the window reports it.
-    void deliver(const engine::DeviceEvent& event);
-    void back();
-    /// The app leaves or regains the screen; repeated notices are dropped, as a phone sends
-    /// them only on a change.
-    void background();
-    void foreground();
-    bool isInBackground() const { return m_inBackground; }
     /// A new drawing surface of that many pixels; the surface entry reloads the pictures.
-    bool recreateSurface(int width, int height);
+    bool recreateSurface(int width, int height) override;
 
     /// The current picture, drawn again when the last frame shown may not be it.
-    bool screenshot(const std::string& path);
+    bool screenshot(const std::string& path) override;
     bool isHeadless() const { return m_window->isHeadless(); }
     engine::Size surfaceSize() const { return m_window->surfaceSize(); }
 
@@ -69,9 +55,7 @@ class Session {
 
     std::unique_ptr<engine::Window> m_window;
     std::vector<engine::DeviceEvent> m_events;
-    bool m_inBackground = false;
     int m_drawEvery = 1;
-    bool m_drawNext = false;
     const engine::Scene* m_lastDrawnScene = nullptr;
     long m_frameIndex = 0;
     double m_nextFrameAt = 0;  // seconds on the steady clock

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/base/log.h"
+#include "platform/device_files.h"
 
 namespace engine {
 
@@ -86,7 +87,9 @@ std::string FileUtils::fullPath(const std::string& nameOrPath) const {
         return {};
     }
     if (m_packageDir.empty()) return nameOrPath;
-    return m_packageDir + "/" + nameOrPath;
+    std::string path = m_packageDir + "/" + nameOrPath;
+    platform::preparePackageFile(nameOrPath, path);
+    return path;
 }
 
 bool FileUtils::exists(const std::string& nameOrPath) const {

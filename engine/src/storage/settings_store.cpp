@@ -9,6 +9,7 @@
 #include "engine/director/director.h"
 #include "engine/platform/event_log.h"
 #include "engine/platform/file_utils.h"
+#include "platform/device_files.h"
 
 namespace engine {
 
@@ -375,6 +376,7 @@ bool SettingsStore::commit() {
     if (!m_db || !m_inTransaction) return m_db != nullptr || !m_openFailed;
     const bool committed = exec(m_db, "COMMIT");
     if (!committed) log("settings: flush failed: %s", sqlite3_errmsg(m_db));
+    if (committed) platform::persistWritableFiles();
     // A failed commit may leave the transaction open (busy) or rolled back (I/O error).
     m_inTransaction = sqlite3_get_autocommit(m_db) == 0;
     return committed;

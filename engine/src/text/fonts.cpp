@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <tuple>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "text/font_files.h"
 
 namespace engine::text {
 
@@ -113,29 +113,13 @@ const Face* faceFor(const Family& family, const std::string& utf8) {
     return chosen;
 }
 
-TTF_Font* openFont(const Face& face, int pointSize) {
-    static auto* opened = new std::map<std::tuple<std::string, int, int>, TTF_Font*>();
-    const auto key = std::make_tuple(face.file, face.index, pointSize);
-    const auto found = opened->find(key);
-    if (found != opened->end()) return found->second;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        log("text: cannot start the font renderer (%s)", TTF_GetError());
-        return nullptr;
-    }
-    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pointSize, face.index);
-    if (!font) log("text: cannot open (%s) [%s]", TTF_GetError(), face.file.c_str());
-    // Failures are remembered too, so a broken font is reported once.
-    opened->emplace(key, font);
-    return font;
-}
-
 }  // namespace
 
 TTF_Font* fontFor(const std::string& family, float pointSize, const std::string& utf8) {
     const Face* face = faceFor(familyFor(family), utf8);
     if (!face) return nullptr;
     const int size = std::max(1, int(std::lround(pointSize)));
-    return openFont(*face, size);
+    return openFontFile(face->file, face->index, size);
 }
 
 }  // namespace engine::text

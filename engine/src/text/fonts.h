@@ -1,6 +1,7 @@
-// Fonts by family name through fontconfig, chosen per string so that the font has every
-// character of it ("Arial" is Liberation Sans on Debian; Chinese text falls back to a font
-// with Chinese glyphs). Opened fonts are cached by file, face and size and never closed.
+// Fonts by family name (through fontconfig; in a browser, the fonts the build ships), chosen
+// per string so that the font has every character of it ("Arial" is Liberation Sans on Debian;
+// Chinese text falls back to a font with Chinese glyphs). Opened fonts are cached by file, face
+// and size and never closed.
 #pragma once
 
 #include <SDL_ttf.h>

@@ -9,8 +9,7 @@
 #include "engine/nodes/scene.h"
 #include "engine/platform/event_log.h"
 #include "engine/storage/settings_store.h"
-#include "session.h"
-#include "stop_signal.h"
+#include "host_session.h"
 
 namespace corvana::host {
 
@@ -54,7 +53,7 @@ std::string Driver::execute(const Command& c) {
             m_session.touch(TouchPhase::Cancelled, c.id, {});
             break;
         case Kind::Drag: {
-            int steps = std::max(1, static_cast<int>(c.seconds / Session::kFrameSeconds + 0.5));
+            int steps = std::max(1, static_cast<int>(c.seconds / HostSession::kFrameSeconds + 0.5));
             m_session.touch(TouchPhase::Began, 0, c.from);
             m_session.frame();
             for (int i = 1; i <= steps; ++i) {
@@ -100,30 +99,6 @@ std::string Driver::execute(const Command& c) {
             break;
     }
     return "ok";
-}
-
-int runScript(Session& session, std::istream& in, std::ostream& out, bool stopAtFirstError) {
-    Driver driver(session);
-    std::string line;
-    // A stop signal ends the session; reading on would wait for input that may never come.
-    while (!driver.quitRequested() && stopSignal() == 0) {
-        const LineRead read = readCommandLine(in, line);
-        if (read == LineRead::End) break;
-        if (read == LineRead::TooLong) {
-            out << "error a line longer than " << kMaxCommandLineBytes << " bytes" << std::endl;
-            if (stopAtFirstError) return 1;
-            skipCommandLine(in);
-            continue;
-        }
-        ParsedCommand parsed = parseCommand(line);
-        if (parsed.status == ParsedCommand::Status::Empty) continue;
-        std::string answer = parsed.status == ParsedCommand::Status::Error
-                                 ? "error " + parsed.error
-                                 : driver.execute(parsed.command);
-        out << answer << std::endl;  // flushed: a client waits for each answer
-        if (stopAtFirstError && answer.starts_with("error")) return 1;
-    }
-    return 0;
 }
 
 }  // namespace corvana::host
