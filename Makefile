@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: all deps release asan debug test play bench clean install uninstall package
+.PHONY: all deps release asan debug test play bench clean install uninstall package web serve
 
 all: release
 
@@ -33,7 +33,20 @@ bench: release
 	@scripts/bench
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz build-web
+
+# The browser build: build-web/site. Its C libraries are built once from Debian's sources into
+# build-web/deps (rebuilt only when a version changes); the content pack
+# comes from the release tree.
+web: release
+	@scripts/web-deps build-web/deps $(JOBS)
+	@. scripts/web-env && cmake --preset web >/dev/null && cmake --build --preset web -j $(JOBS)
+
+# Serves build-web/site on every address of this machine, so a phone on the same network can
+# open it (PORT=8000 by default).
+PORT ?= 8000
+serve: web
+	@python3 -m http.server $(PORT) --directory build-web/site
 
 # The release build under PREFIX (DESTDIR=DIR stages it there). CMake's manifest leaves
 # DESTDIR out and CPack's installs rewrite it, so uninstall keeps its own list of the files.

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/number_text.h"
+
 namespace corvana::host {
 
 namespace {
@@ -33,14 +35,17 @@ std::vector<std::string_view> split(std::string_view text) {
 
 template <typename Number>
 std::optional<Number> number(std::string_view word) {
-    Number value{};
-    const char* end = word.data() + word.size();
-    auto [stop, error] = std::from_chars(word.data(), end, value);
-    if (error != std::errc() || stop != end) return std::nullopt;
     if constexpr (std::is_floating_point_v<Number>) {
-        if (!std::isfinite(value)) return std::nullopt;
+        const std::optional<double> real = engine::parseReal(word);
+        if (!real || !std::isfinite(static_cast<Number>(*real))) return std::nullopt;
+        return static_cast<Number>(*real);
+    } else {
+        Number value{};
+        const char* end = word.data() + word.size();
+        auto [stop, error] = std::from_chars(word.data(), end, value);
+        if (error != std::errc() || stop != end) return std::nullopt;
+        return value;
     }
-    return value;
 }
 
 struct Grammar {

@@ -1,8 +1,8 @@
 #include "dump.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "engine/base/number_text.h"
 #include "engine/nodes/layer.h"
 #include "engine/nodes/scene.h"
 #include "engine/platform/event_log.h"
@@ -18,9 +18,7 @@ void appendNumber(std::string& json, float value) {
         return;
     }
     if (value == 0) value = 0;  // no "-0"
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    json.append(buffer, error == std::errc() ? end : buffer);
+    json += engine::formatReal(value);
 }
 
 void appendList(std::string& json, std::initializer_list<float> values) {

@@ -1,9 +1,12 @@
 #include "engine/nodes/particle_definition.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
+
+#include "engine/base/number_text.h"
 
 namespace engine {
 
@@ -57,17 +60,14 @@ struct Reader {
         const auto found = values.find(key);
         if (found == values.end()) return fallback;
         const std::string& text = found->second;
-        // from_chars rejects a leading '+'; the files never need one, but be lenient.
-        const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
-        const char* end = text.data() + text.size();
-        double value = 0;
-        const auto [stop, error] = std::from_chars(begin, end, value);
-        if (error != std::errc() || stop != end || !std::isfinite(value) || value < lowest ||
-            value > highest) {
+        // The files never need a leading '+', but be lenient.
+        const std::optional<double> value =
+            parseReal(std::string_view(text).substr(text.starts_with('+') ? 1 : 0));
+        if (!value || *value < lowest || *value > highest) {
             refuse(key);
             return fallback;
         }
-        return float(value);
+        return float(*value);
     }
     float quantity(const std::string& key, float fallback) const {
         return number(key, -kMostQuantity, kMostQuantity, fallback);

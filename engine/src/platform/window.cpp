@@ -71,6 +71,7 @@ class SdlWindow : public Window {
     void reportSurface(std::vector<DeviceEvent>& out);
 
     bool m_headless = false;
+    bool m_highDensity = false;
     bool m_videoStarted = false;
     bool m_minimised = false;
     std::string m_title;
@@ -94,6 +95,7 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::open(const WindowOptions& options) {
     m_headless = options.headless;
+    m_highDensity = options.highDensity;
     m_title = options.title;
     if (m_headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     m_videoStarted = startVideo();
@@ -116,7 +118,8 @@ bool SdlWindow::open(const WindowOptions& options) {
 }
 
 bool SdlWindow::openWindow(int width, int height) {
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (m_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (m_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
+                         (m_highDensity ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
     m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width, height, flags);
     if (m_window) m_sdlRenderer = makeSdlRenderer();

@@ -1,0 +1,77 @@
+"""Assembles the web site around corvana.js and corvana.wasm: the page, the content pack with
+its index, and the fonts (the Chinese one cut to the characters the game's texts use).
+
+usage: assemble_site.py --page DIR --icon SVG --assets DIR --latin TTF --chinese TTF --texts DIR --site DIR"""
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+# Played photos and the packages' music arrive as they are needed; the rest is the first
+# screen's download.
+LATER = re.compile(r"^(w\d+l\d+.*\.jpg|bgmusic\d+\.mp3)$")
+
+
+def game_characters(texts_dir):
+    """Every character of the game's sources beyond ASCII, plus printable ASCII."""
+    chars = set(chr(c) for c in range(0x20, 0x7F))
+    for name in sorted(os.listdir(texts_dir)):
+        if name.endswith((".cpp", ".h")):
+            with open(os.path.join(texts_dir, name), encoding="utf-8", errors="ignore") as f:
+                chars.update(c for c in f.read() if ord(c) > 0x7F)
+    return chars
+
+
+def copy_if_changed(src, dst):
+    if os.path.exists(dst) and os.path.getsize(dst) == os.path.getsize(src) and \
+            os.path.getmtime(dst) >= os.path.getmtime(src):
+        return
+    shutil.copyfile(src, dst)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("page", "icon", "assets", "latin", "chinese", "texts", "site"):
+        parser.add_argument("--" + option, required=True)
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.assets, "w1.plist")):
+        print("assemble_site: no content pack in %s (build the release tree first)" % args.assets)
+        return 1
+    os.makedirs(os.path.join(args.site, "pack"), exist_ok=True)
+    os.makedirs(os.path.join(args.site, "fonts"), exist_ok=True)
+    for name in os.listdir(args.page):
+        copy_if_changed(os.path.join(args.page, name), os.path.join(args.site, name))
+
+    subprocess.run(["rsvg-convert", "-w", "512", "-h", "512", "-o",
+                    os.path.join(args.site, "icon.png"), args.icon], check=True)
+
+    # Best first by file name: the engine tries the fonts in that order.
+    copy_if_changed(args.latin, os.path.join(args.site, "fonts", "1-latin.ttf"))
+    chars_file = os.path.join(args.site, "fonts", "characters.txt")
+    with open(chars_file, "w", encoding="utf-8") as f:
+        f.write("".join(sorted(game_characters(args.texts))))
+    subprocess.run(["pyftsubset", args.chinese, "--font-number=0", "--text-file=" + chars_file,
+                    "--output-file=" + os.path.join(args.site, "fonts", "2-chinese.ttf")],
+                   check=True)
+    os.remove(chars_file)
+
+    files = []
+    for name in sorted(os.listdir(args.assets)):
+        src = os.path.join(args.assets, name)
+        if not os.path.isfile(src):
+            continue
+        copy_if_changed(src, os.path.join(args.site, "pack", name))
+        files.append({"name": name, "size": os.path.getsize(src),
+                      "first": not LATER.match(name)})
+    fonts = [{"name": n, "size": os.path.getsize(os.path.join(args.site, "fonts", n))}
+             for n in sorted(os.listdir(os.path.join(args.site, "fonts")))]
+    with open(os.path.join(args.site, "pack", "index.json"), "w") as f:
+        json.dump({"files": files, "fonts": fonts}, f)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

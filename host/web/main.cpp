@@ -1,0 +1,117 @@
+// corvana in the browser: the page (index.html, loader.js) fetches the content pack and the
+// fonts into the file system, mounts the writable folder on IndexedDB, then calls main. From
+// then on the page's animation frames drive the game; the functions below are the page's
+// doors into it (window.corvana wraps them).
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "GameApplication.h"
+#include "command.h"
+#include "driver.h"
+#include "engine/audio/audio.h"
+#include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/language.h"
+#include "engine/storage/settings_store.h"
+#include "web_backend.h"
+#include "web_session.h"
+
+namespace {
+
+using corvana::host::WebSession;
+
+// Never destroyed: as on a phone, the game goes with the page.
+WebSession* g_session = nullptr;
+corvana::host::Driver* g_driver = nullptr;
+double g_lastFrameAt = -1;
+
+// clang-format off
+EM_JS(int, pageWidth, (), { return Module.corvanaPage.width(); });
+EM_JS(int, pageHeight, (), { return Module.corvanaPage.height(); });
+EM_JS(int, pageAutomated, (), { return Module.corvanaPage.automated ? 1 : 0; });
+EM_JS(char*, pageSetting, (const char* name), {
+    const value = Module.corvanaPage.setting(UTF8ToString(name));
+    return value === null ? 0 : allocateUTF8(value);
+});
+// clang-format on
+
+std::string setting(const char* name) {
+    char* value = pageSetting(name);
+    if (!value) return {};
+    std::string text = value;
+    free(value);
+    return text;
+}
+
+void animationFrame() {
+    const double now = emscripten_get_now() / 1000;
+    const double elapsed = g_lastFrameAt < 0 ? WebSession::kFrameSeconds : now - g_lastFrameAt;
+    g_lastFrameAt = now;
+    // Automation runs the game's clock itself, command by command.
+    if (pageAutomated() || g_session->hasEnded()) return;
+    g_session->animationFrame(elapsed);
+}
+
+}  // namespace
+
+extern "C" {
+
+/// One automation command line; answers its one answer line.
+EMSCRIPTEN_KEEPALIVE const char* corvana_command(const char* line) {
+    static std::string answer;
+    if (!g_driver) return "error the game is not running";
+    corvana::host::ParsedCommand parsed = corvana::host::parseCommand(line ? line : "");
+    if (parsed.status == corvana::host::ParsedCommand::Status::Empty) {
+        answer = "ok";
+    } else if (parsed.status == corvana::host::ParsedCommand::Status::Error) {
+        answer = "error " + parsed.error;
+    } else {
+        answer = g_driver->execute(parsed.command);
+    }
+    return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void corvana_back() {
+    if (g_session) g_session->back();
+}
+
+/// The tab was hidden (0) or shown (1).
+EMSCRIPTEN_KEEPALIVE void corvana_visible(int visible) {
+    if (!g_session) return;
+    if (visible) {
+        g_session->foreground();
+    } else {
+        g_session->background();
+    }
+}
+
+}  // extern "C"
+
+int main() {
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setPackageDir("/pack");
+    files.setWritableDir("/data");
+    if (std::string language = setting("lang"); !language.empty()) {
+        engine::setLanguageCode(language);
+    }
+    if (std::string seed = setting("seed"); !seed.empty()) {
+        GameApplication::setSeedOverride(std::strtol(seed.c_str(), nullptr, 10));
+    }
+    if (!engine::SettingsStore::instance().open(files.writablePath() + "settings.sqlite")) {
+        engine::log("web: no settings store, progress is not kept");
+    }
+    engine::Audio::instance().init(false);
+    corvana::host::installWebBackend();
+
+    g_session = WebSession::start(pageWidth(), pageHeight()).release();
+    if (!g_session) {
+        engine::log("web: no drawing surface could be made");
+        return 1;
+    }
+    g_driver = new corvana::host::Driver(*g_session);
+    emscripten_set_main_loop(animationFrame, 0, false);
+    return 0;
+}
