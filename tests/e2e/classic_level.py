@@ -30,6 +30,50 @@ def clear_photo(game, photo):
     raise Failure("photo %d: the differences did not all count as found" % photo)
 
 
+def play_classic_level(game):
+    """From the main menu to the result of level 1 of package 1; answers the failed checks of
+    the stored progress."""
+    game.wait_for("MainScene")
+    game.tap((490, 380))  # "play"
+    game.wait_for("GameSelectionScene")
+    game.tap((490, 380))  # "classic"
+    game.wait_for("WorldSelectionScene")
+    close_alerts(game)  # the first visit's message
+    game.tap((400, 240))  # package 1 rests in the middle on a first visit
+    game.wait_for("LevelSelectionScene")
+    game.tap(centre(level_one_tile(game.main_layer())))
+    for photo in (1, 2, 3):
+        game.wait_for("GameScene")
+        clear_photo(game, photo)
+        game.wait_for("ClearScene")
+        game.send("wait 2.5")
+        game.tap((760, 70))  # "next"
+    game.wait_for("ClassicOrMMModeResultScene")
+    game.send("wait 3")
+    return check_progress(game)
+
+
+def check_progress(game):
+    """The failed checks of what level 1 of package 1, played without a miss, leaves stored."""
+    stored = {key: game.store(key) for key in
+              ["played_classic_w_l11", "unlocked_classic12", "unlocked_classic13",
+               "score_classic11", "star_classic11", "wslastpage"]}
+    print("stored:", stored)
+    checks = [
+        (stored["played_classic_w_l11"] == 1, "level 1 of package 1 counts as played"),
+        (stored["unlocked_classic12"] == 1, "level 2 is open"),
+        (stored["unlocked_classic13"] == 0, "level 3 is still locked"),
+        (120 < stored["score_classic11"] <= 180,
+         "a level played without a miss leaves more than 120 s"),
+        (stored["star_classic11"] == 3, "more than 120 s earns 3 stars"),
+        (stored["wslastpage"] == 2, "the package selection remembers package 1"),
+    ]
+    failed = [what for ok, what in checks if not ok]
+    for what in failed:
+        print("FAILED: " + what)
+    return failed
+
+
 def main():
     binary, assets, classes, work = sys.argv[1:5]
     require(classes, assets, CLASSIC_ROAD)
@@ -39,40 +83,7 @@ def main():
                          "--lang", "en", "--seed", "11", "--events",
                          os.path.join(work, "events.jsonl")])
     try:
-        game.wait_for("MainScene")
-        game.tap((490, 380))  # "play"
-        game.wait_for("GameSelectionScene")
-        game.tap((490, 380))  # "classic"
-        game.wait_for("WorldSelectionScene")
-        close_alerts(game)  # the first visit's message
-        game.tap((400, 240))  # package 1 rests in the middle on a first visit
-        game.wait_for("LevelSelectionScene")
-        game.tap(centre(level_one_tile(game.main_layer())))
-        for photo in (1, 2, 3):
-            game.wait_for("GameScene")
-            clear_photo(game, photo)
-            game.wait_for("ClearScene")
-            game.send("wait 2.5")
-            game.tap((760, 70))  # "next"
-        game.wait_for("ClassicOrMMModeResultScene")
-        game.send("wait 3")
-
-        stored = {key: game.store(key) for key in
-                  ["played_classic_w_l11", "unlocked_classic12", "unlocked_classic13",
-                   "score_classic11", "star_classic11", "wslastpage"]}
-        print("stored:", stored)
-        checks = [
-            (stored["played_classic_w_l11"] == 1, "level 1 of package 1 counts as played"),
-            (stored["unlocked_classic12"] == 1, "level 2 is open"),
-            (stored["unlocked_classic13"] == 0, "level 3 is still locked"),
-            (120 < stored["score_classic11"] <= 180,
-             "a level played without a miss leaves more than 120 s"),
-            (stored["star_classic11"] == 3, "more than 120 s earns 3 stars"),
-            (stored["wslastpage"] == 2, "the package selection remembers package 1"),
-        ]
-        failed = [what for ok, what in checks if not ok]
-        for what in failed:
-            print("FAILED: " + what)
+        failed = play_classic_level(game)
         code = game.close()
         if code != 0:
             failed.append("corvana exited with %d" % code)

@@ -183,14 +183,6 @@
     document.addEventListener("visibilitychange", () => {
       Module._corvana_visible(document.hidden ? 0 : 1);
     });
-    // Browsers start sound only from a user's gesture.
-    const startSound = () => {
-      const context = Module.SDL2 && Module.SDL2.audioContext;
-      if (context && context.state !== "running") context.resume();
-    };
-    for (const kind of ["pointerdown", "touchstart", "keydown"]) {
-      window.addEventListener(kind, startSound, { capture: true, passive: true });
-    }
   }
 
   window.corvana = {
