@@ -155,11 +155,16 @@ def picture_difference(first, second):
     return total / (w1 * h1 * 3), off / (w1 * h1)
 
 
+# What the page says, while it is still loading too.
+MESSAGE = "((document.getElementById('message') || {}).textContent || '')"
+NOTICE = "((document.getElementById('notice') || {}).textContent || '')"
+
+
 def open_game(page, url, seconds=60):
     page.call("Page.navigate", {"url": url})
     ready = page.wait_until("!!(window.corvana && window.corvana.ready)", seconds)
     if not ready:
-        text = page.evaluate("document.getElementById('message').textContent")
+        text = page.evaluate(MESSAGE)
         raise Failure("the game did not start; the page says: %r" % text)
     return WebGame(page)
 
@@ -220,9 +225,12 @@ def missing_pack_file(browser, site):
     site.missing = {"loading.png"}
     try:
         page = browser.new_page()
+        # The earlier pages' copy of the file must not stand in for it.
+        page.call("Network.enable")
+        page.call("Network.setCacheDisabled", {"cacheDisabled": True})
         page.call("Page.navigate", {"url": site.url + "index.html?automation"})
-        shown = page.wait_until("document.getElementById('message').textContent !== ''", 30)
-        text = page.evaluate("document.getElementById('message').textContent")
+        shown = page.wait_until(MESSAGE + " !== ''", 30)
+        text = page.evaluate(MESSAGE)
     finally:
         site.missing = set()
     print("a missing pack file: %r" % text)
@@ -240,10 +248,11 @@ IDBFactory.prototype.open = function () {
 
 def refused_storage(browser, site):
     page = browser.new_page()
+    page.call("Page.enable")
     page.call("Page.addScriptToEvaluateOnNewDocument", {"source": REFUSE_STORAGE})
     game = open_game(page, site.url + "index.html?automation&lang=en")
     game.wait_for("MainScene")
-    text = page.evaluate("document.getElementById('notice').textContent")
+    text = page.evaluate(NOTICE)
     print("refused storage: %r" % text)
     return [] if "not be kept" in text else ["refused storage was not told"]
 
