@@ -1,7 +1,7 @@
 """The web build in headless Chromium: the page from a local server on 127.0.0.1, a classic
 level played with touch events to its result, the progress found again after a reload, the
-main menu matching the desktop host's picture; a missing pack file and refused storage each
-say so on the page.
+main menu matching the desktop host's picture; back and Escape as the back key; the surface
+following the window; a missing pack file and refused storage each say so on the page.
 
 usage: web_test.py SITE CHROMIUM CORVANA ASSETS CLASSES WORKDIR"""
 import base64
@@ -13,11 +13,11 @@ import shutil
 import sys
 import threading
 import time
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
+from automation import png_rows  # noqa: E402
 from chromium import Browser, ProtocolError  # noqa: E402
 from classic_level import check_progress, play_classic_level  # noqa: E402
 from corvana_client import CLASSIC_ROAD, Failure, Game, require, skip  # noqa: E402
@@ -51,10 +51,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class WebGame:
+class WebGame(Game):
     """The page's window.corvana.command, with taps as real touch events on the canvas."""
 
-    def __init__(self, page):
+    def __init__(self, page):  # pylint: disable=super-init-not-called
         self.page = page
 
     def send(self, command):
@@ -63,23 +63,6 @@ class WebGame:
             raise Failure(command + " -> " + line)
         rest = line[2:].strip()
         return json.loads(rest) if rest else None
-
-    def scene(self):
-        return self.send("scene")
-
-    def dump(self):
-        return self.send("dump")
-
-    def store(self, key):
-        return self.send("store " + key)
-
-    def main_layer(self):
-        for child in self.dump()["children"]:
-            return child
-        return None
-
-    def wait_for(self, screen, seconds=20):
-        Game.wait_for(self, screen, seconds)
 
     def css_point(self, point):
         # The canvas fills the viewport; the game shows its design space whole, centred.
@@ -96,63 +79,28 @@ class WebGame:
         self.page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
         self.send("frames 1")
 
-    def screenshot_png(self):
+    def screenshot(self, path):
         url = self.send("screenshot")
-        return base64.b64decode(url.split(",", 1)[1])
-
-
-def decode_png(data):
-    """8-bit RGB or RGBA PNG -> (width, height, channels, rows of bytes)."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    position, idat = 8, b""
-    while position < len(data):
-        length = int.from_bytes(data[position:position + 4], "big")
-        kind = data[position + 4:position + 8]
-        body = data[position + 8:position + 8 + length]
-        if kind == b"IHDR":
-            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
-            channels = {2: 3, 6: 4}[body[9]]
-        elif kind == b"IDAT":
-            idat += body
-        position += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = previous[i]
-            c = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + b) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        rows.append(line)
-        previous = line
-    return width, height, channels, rows
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(url.split(",", 1)[1]))
+        return path
 
 
 def picture_difference(first, second):
-    """(mean difference of the colour channels 0..255, share of pixels off by more than 48)."""
-    w1, h1, c1, rows1 = decode_png(first)
-    w2, h2, c2, rows2 = decode_png(second)
-    if (w1, h1) != (w2, h2):
-        raise Failure("pictures of %dx%d and %dx%d" % (w1, h1, w2, h2))
+    """(mean difference of the colour channels 0..255, share of pixels off by more than 48)
+    of two PNG files."""
+    rows1, rows2 = png_rows(first), png_rows(second)
+    size1, size2 = (len(rows1[0]), len(rows1)), (len(rows2[0]), len(rows2))
+    if size1 != size2:
+        raise Failure("pictures of %dx%d and %dx%d" % (size1 + size2))
     total, off = 0, 0
     for row1, row2 in zip(rows1, rows2):
-        for x in range(w1):
-            diffs = [abs(row1[x * c1 + k] - row2[x * c2 + k]) for k in range(3)]
+        for pixel1, pixel2 in zip(row1, row2):
+            diffs = [abs(a - b) for a, b in zip(pixel1, pixel2)]
             total += sum(diffs)
             off += max(diffs) > 48
-    return total / (w1 * h1 * 3), off / (w1 * h1)
+    pixels = size1[0] * size1[1]
+    return total / (pixels * 3), off / pixels
 
 
 # What the page says, while it is still loading too.
@@ -184,8 +132,7 @@ def desktop_menu_picture(corvana, assets, work):
         game.send("screenshot " + path)
     finally:
         game.close()
-    with open(path, "rb") as f:
-        return f.read()
+    return path
 
 
 def play_keep_and_compare(browser, site, corvana, assets, work):
@@ -196,9 +143,7 @@ def play_keep_and_compare(browser, site, corvana, assets, work):
     failed = []
 
     game.wait_for("MainScene")
-    web_menu = game.screenshot_png()
-    with open(os.path.join(work, "menu-web.png"), "wb") as f:
-        f.write(web_menu)
+    web_menu = game.screenshot(os.path.join(work, "menu-web.png"))
     mean, share = picture_difference(web_menu, desktop_menu_picture(corvana, assets, work))
     print("main menu, web against desktop: mean difference %.2f, %.2f%% of pixels off" %
           (mean, 100 * share))
@@ -218,6 +163,44 @@ def play_keep_and_compare(browser, site, corvana, assets, work):
     game.wait_for("MainScene")
     print("after the reload:")
     failed += ["after the reload: " + what for what in check_progress(game)]
+    return failed
+
+
+def back_and_surface(browser, site, work):
+    """The history's back (a phone's back gesture) and Escape are the back key, and the page
+    stays; a new window size gives a new surface of the screen's pixels."""
+    page = browser.new_page()
+    prepare(page)
+    game = open_game(page, site.url + "index.html?automation&lang=en&seed=11")
+    failed = []
+    game.wait_for("MainScene")
+    for how, press in [
+        ("the history's back", lambda: page.evaluate("history.back()")),
+        ("Escape", lambda: [page.call("Input.dispatchKeyEvent",
+                                      {"type": kind, "key": "Escape", "code": "Escape",
+                                       "windowsVirtualKeyCode": 27})
+                            for kind in ("keyDown", "keyUp")]),
+    ]:
+        game.tap((490, 380))  # "play"
+        game.wait_for("GameSelectionScene")
+        press()
+        time.sleep(0.3)  # the page's events arrive between commands
+        game.send("wait 2")
+        if game.scene() != "MainScene":
+            failed.append("%s did not lead back to the main menu" % how)
+    if not page.evaluate("location.pathname.endsWith('/index.html')"):
+        failed.append("the back key left the page")
+
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": 600, "height": 400, "deviceScaleFactor": 2, "mobile": True})
+    time.sleep(0.3)
+    game.send("frames 2")
+    rows = png_rows(game.screenshot(os.path.join(work, "resized.png")))
+    width, height = len(rows[0]), len(rows)
+    print("surface after the window became 600 x 400 points at 2 pixels a point: %d x %d" %
+          (width, height))
+    if (width, height) != (1200, 800):
+        failed.append("the surface is %d x %d, not 1200 x 800" % (width, height))
     return failed
 
 
@@ -271,6 +254,7 @@ def main():
     failed = []
     try:
         for case in (lambda: play_keep_and_compare(browser, site, corvana, assets, work),
+                     lambda: back_and_surface(browser, site, work),
                      lambda: missing_pack_file(browser, site),
                      lambda: refused_storage(browser, site)):
             try:

@@ -118,7 +118,8 @@ bool SdlWindow::open(const WindowOptions& options) {
 }
 
 bool SdlWindow::openWindow(int width, int height) {
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (m_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
+    const Uint32 flags = SDL_WINDOW_RESIZABLE |
+                         (m_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
                          (m_highDensity ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
     m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width, height, flags);

@@ -1,0 +1,146 @@
+"""The web build's figures beside the desktop host's, in headless Chromium on this machine:
+the first frame of the main menu from a cold start, the bytes downloaded for it, and a frame
+of the play screen. Prints one JSON object (seconds and bytes).
+
+usage: web_bench.py SITE CHROMIUM CORVANA ASSETS [ROUNDS]"""
+import json
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+
+from chromium import Browser  # noqa: E402
+from classic_level import close_alerts  # noqa: E402
+from corvana_client import Game, centre, level_one_tile  # noqa: E402
+from web_test import Site, WebGame, open_game, prepare  # noqa: E402
+
+FRAMES = 120
+
+# Polled in the page until the main menu runs: the time since the navigation began and the
+# bytes fetched by then.
+MENU_PROBE = """(() => {
+  if (!(window.corvana && window.corvana.ready)) return null;
+  if (window.corvana.command("scene") !== 'ok "MainScene"') return null;
+  const entries = performance.getEntriesByType("navigation")
+      .concat(performance.getEntriesByType("resource"));
+  const bytes = entries.reduce((sum, e) => sum + (e.transferSize || e.encodedBodySize || 0), 0);
+  return { seconds: performance.now() / 1000, bytes };
+})()"""
+
+
+def web_first_menu(chromium, site):
+    """A fresh browser each time: nothing cached, as on a first visit."""
+    browser = Browser(chromium)
+    try:
+        page = browser.new_page()
+        prepare(page)
+        page.call("Page.navigate", {"url": site.url + "index.html?lang=en"})
+        deadline = time.time() + 60
+        while time.time() < deadline:
+            found = page.evaluate(MENU_PROBE)
+            if found:
+                return found
+            time.sleep(0.005)
+        raise RuntimeError("the main menu did not appear in the page")
+    finally:
+        browser.close()
+
+
+def desktop_first_menu(corvana, assets):
+    with tempfile.TemporaryDirectory() as data:
+        start = time.perf_counter()
+        game = Game(corvana, ["--headless", "--assets", assets, "--data", data, "--lang", "en"])
+        try:
+            while game.scene() != "MainScene":
+                game.send("frames 1")
+            return time.perf_counter() - start
+        finally:
+            game.close()
+
+
+def to_play_screen(game):
+    game.wait_for("MainScene")
+    game.tap((490, 380))
+    game.wait_for("GameSelectionScene")
+    game.tap((490, 380))
+    game.wait_for("WorldSelectionScene")
+    close_alerts(game)
+    game.tap((400, 240))
+    game.wait_for("LevelSelectionScene")
+    game.tap(centre(level_one_tile(game.main_layer())))
+    game.wait_for("GameScene")
+
+
+def frame_seconds(timed):
+    """One frame: FRAMES frames and a read-back, less the read-back alone (the read-back waits
+    for the drawing to finish, wherever it runs)."""
+    with_frames = timed("frames %d" % FRAMES)
+    alone = timed("frames 0")
+    return max(0.0, with_frames - alone) / FRAMES
+
+
+def web_play_frame(chromium, site):
+    browser = Browser(chromium)
+    try:
+        page = browser.new_page()
+        prepare(page)
+        game = open_game(page, site.url + "index.html?automation&lang=en&seed=11")
+        to_play_screen(game)
+
+        def timed(command):
+            return page.evaluate("""(() => {
+              const start = performance.now();
+              window.corvana.command(%s);
+              window.corvana.command("screenshot");
+              return (performance.now() - start) / 1000;
+            })()""" % json.dumps(command))
+        return frame_seconds(timed)
+    finally:
+        browser.close()
+
+
+def desktop_play_frame(corvana, assets):
+    with tempfile.TemporaryDirectory() as data:
+        game = Game(corvana, ["--headless", "--assets", assets, "--data", data, "--lang", "en",
+                              "--seed", "11"])
+        try:
+            to_play_screen(game)
+            shot = os.path.join(data, "frame.png")
+
+            def timed(command):
+                start = time.perf_counter()
+                game.send(command)
+                game.send("screenshot " + shot)
+                return time.perf_counter() - start
+            return frame_seconds(timed)
+        finally:
+            game.close()
+
+
+def main():
+    site_dir, chromium, corvana, assets = sys.argv[1:5]
+    rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 3
+    site = Site(site_dir)
+    menus = [web_first_menu(chromium, site) for _ in range(rounds)]
+    figures = {
+        "web_first_menu_s": statistics.median(m["seconds"] for m in menus),
+        "web_first_menu_bytes": statistics.median(m["bytes"] for m in menus),
+        "desktop_first_menu_s": statistics.median(
+            desktop_first_menu(corvana, assets) for _ in range(rounds)),
+        "web_play_frame_s": statistics.median(
+            web_play_frame(chromium, site) for _ in range(rounds)),
+        "desktop_play_frame_s": statistics.median(
+            desktop_play_frame(corvana, assets) for _ in range(rounds)),
+    }
+    site.shutdown()
+    print(json.dumps(figures))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
