@@ -22,7 +22,8 @@ debug: deps
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
-test: release asan
+# The web build too: the release tree's browser test plays it in headless Chromium.
+test: release asan web
 	@ctest --preset release -j $(CTEST_JOBS)
 	@ctest --preset asan -j $(CTEST_JOBS)
 

@@ -68,8 +68,10 @@ def main():
                       "first": not LATER.match(name)})
     fonts = [{"name": n, "size": os.path.getsize(os.path.join(args.site, "fonts", n))}
              for n in sorted(os.listdir(os.path.join(args.site, "fonts")))]
+    # The game's own size, for the loading bar.
+    game = {"name": "corvana.wasm", "size": os.path.getsize(os.path.join(args.site, "corvana.wasm"))}
     with open(os.path.join(args.site, "pack", "index.json"), "w") as f:
-        json.dump({"files": files, "fonts": fonts}, f)
+        json.dump({"files": files, "fonts": fonts, "game": game}, f)
     return 0
 
 

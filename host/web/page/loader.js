@@ -244,12 +244,16 @@
     for (const font of index.fonts) {
       first.push({ url: "fonts/" + font.name, path: "/fonts/" + font.name, size: font.size });
     }
+    // The game itself comes with the bar too, and is handed to the loader below.
+    first.push({ url: index.game.name, path: null, size: index.game.size });
     try {
       await fetchAll(first);
     } catch (error) {
       fail("The game could not load: " + error.message + ".");
       return;
     }
+    Module.wasmBinary = loaded.get(null);
+    loaded.delete(null);
     const script = document.createElement("script");
     script.src = "corvana.js";
     script.onerror = () => fail("The game could not load: corvana.js is missing.");
