@@ -21,15 +21,16 @@ from web_test import Site, WebGame, open_game, prepare  # noqa: E402
 
 FRAMES = 120
 
-# Polled in the page until the main menu runs: the time since the navigation began and the
-# bytes fetched by then.
+# Polled in the page until the main menu's first frame is out: the time from the navigation's
+# start to that frame and the bytes fetched by then.
 MENU_PROBE = """(() => {
   if (!(window.corvana && window.corvana.ready)) return null;
-  if (window.corvana.command("scene") !== 'ok "MainScene"') return null;
+  const frame = performance.getEntriesByName("corvana-first-frame")[0];
+  if (!frame || window.corvana.command("scene") !== 'ok "MainScene"') return null;
   const entries = performance.getEntriesByType("navigation")
       .concat(performance.getEntriesByType("resource"));
   const bytes = entries.reduce((sum, e) => sum + (e.transferSize || e.encodedBodySize || 0), 0);
-  return { seconds: performance.now() / 1000, bytes };
+  return { seconds: frame.startTime / 1000, bytes };
 })()"""
 
 

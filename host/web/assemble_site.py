@@ -1,5 +1,7 @@
 """Assembles the web site around corvana.js and corvana.wasm: the page, the content pack with
-its index, and the fonts (the Chinese one cut to the characters the game's texts use).
+its index, and the fonts (the Chinese one cut to the characters the game's texts use). The
+first screen's files also come as one bundle (pack/first.bin), one download instead of a
+couple of hundred.
 
 usage: assemble_site.py --page DIR --icon SVG --assets DIR --latin TTF --chinese TTF --texts DIR --site DIR"""
 import argparse
@@ -68,10 +70,18 @@ def main():
                       "first": not LATER.match(name)})
     fonts = [{"name": n, "size": os.path.getsize(os.path.join(args.site, "fonts", n))}
              for n in sorted(os.listdir(os.path.join(args.site, "fonts")))]
+    with open(os.path.join(args.site, "pack", "first.bin"), "wb") as bundle:
+        for folder, entries in (("pack", [f for f in files if f["first"]]), ("fonts", fonts)):
+            for entry in entries:
+                entry["offset"] = bundle.tell()
+                with open(os.path.join(args.site, folder, entry["name"]), "rb") as f:
+                    bundle.write(f.read())
+        size = bundle.tell()
     # The game's own size, for the loading bar.
     game = {"name": "corvana.wasm", "size": os.path.getsize(os.path.join(args.site, "corvana.wasm"))}
     with open(os.path.join(args.site, "pack", "index.json"), "w") as f:
-        json.dump({"files": files, "fonts": fonts, "game": game}, f)
+        json.dump({"files": files, "fonts": fonts, "game": game,
+                   "bundle": {"name": "first.bin", "size": size}}, f)
     return 0
 
 

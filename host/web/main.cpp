@@ -32,6 +32,8 @@ double g_lastFrameAt = -1;
 EM_JS(int, pageWidth, (), { return Module.corvanaPage.width(); });
 EM_JS(int, pageHeight, (), { return Module.corvanaPage.height(); });
 EM_JS(int, pageAutomated, (), { return Module.corvanaPage.automated ? 1 : 0; });
+// For the benchmarks: when the page showed its first frame.
+EM_JS(void, markFirstFrame, (), { performance.mark("corvana-first-frame"); });
 EM_JS(char*, pageSetting, (const char* name), {
     const value = Module.corvanaPage.setting(UTF8ToString(name));
     return value === null ? 0 : allocateUTF8(value);
@@ -53,6 +55,9 @@ void animationFrame() {
     // Automation runs the game's clock itself, command by command.
     if (pageAutomated() || g_session->hasEnded()) return;
     g_session->animationFrame(elapsed);
+    static bool first = true;
+    if (first) markFirstFrame();
+    first = false;
 }
 
 }  // namespace
@@ -76,6 +81,11 @@ EMSCRIPTEN_KEEPALIVE const char* corvana_command(const char* line) {
 
 EMSCRIPTEN_KEEPALIVE void corvana_back() {
     if (g_session) g_session->back();
+}
+
+/// The first touch, key or click: sound may start now. The music's check brings a track.
+EMSCRIPTEN_KEEPALIVE void corvana_sound_allowed() {
+    engine::Audio::instance().init(false);
 }
 
 /// The tab was hidden (0) or shown (1).
@@ -103,7 +113,9 @@ int main() {
     if (!engine::SettingsStore::instance().open(files.writablePath() + "settings.sqlite")) {
         engine::log("web: no settings store, progress is not kept");
     }
-    engine::Audio::instance().init(false);
+    // Silent until the first touch: a browser plays sound only after one, and opening the
+    // device costs the first screen a tenth of a second.
+    engine::Audio::instance().init(true);
     corvana::host::installWebBackend();
 
     g_session = WebSession::start(pageWidth(), pageHeight()).release();

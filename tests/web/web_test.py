@@ -205,7 +205,7 @@ def back_and_surface(browser, site, work):
 
 
 def missing_pack_file(browser, site):
-    site.missing = {"loading.png"}
+    site.missing = {"first.bin"}
     try:
         page = browser.new_page()
         # The earlier pages' copy of the file must not stand in for it.
@@ -217,7 +217,7 @@ def missing_pack_file(browser, site):
     finally:
         site.missing = set()
     print("a missing pack file: %r" % text)
-    return [] if shown and "loading.png" in text else ["a missing pack file left no message"]
+    return [] if shown and "first.bin" in text else ["a missing pack file left no message"]
 
 
 # Storage refused as a private window refuses it: every IndexedDB open fails.

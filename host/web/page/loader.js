@@ -15,6 +15,7 @@
   // of them would freeze the game.
   const kLargestSyncFetch = 256 * 1024;
   const kParallelFetches = 6;
+  const kGestures = ["pointerdown", "touchend", "keydown"];
 
   const listed = new Map(); // pack file name -> its index entry
   const loaded = new Map(); // path in the file system -> bytes, until the game starts
@@ -183,6 +184,12 @@
     document.addEventListener("visibilitychange", () => {
       Module._corvana_visible(document.hidden ? 0 : 1);
     });
+    // Browsers start sound only from a user's gesture.
+    const allowSound = () => {
+      for (const kind of kGestures) window.removeEventListener(kind, allowSound, true);
+      Module._corvana_sound_allowed();
+    };
+    for (const kind of kGestures) window.addEventListener(kind, allowSound, true);
   }
 
   window.corvana = {
@@ -218,6 +225,8 @@
     },
     preRun: [writeFirstScreen, mountStorage],
     onRuntimeInitialized() {
+      // Marks for the benchmarks: when the files were in and when the game could start.
+      performance.mark("corvana-runtime");
       loading.style.display = "none";
       listenToThePage();
       window.corvana.ready = true;
@@ -238,22 +247,31 @@
       return;
     }
     for (const entry of index.files) listed.set(entry.name, entry);
-    const first = index.files.filter((entry) => entry.first).map((entry) => ({
-      url: "pack/" + encodeURIComponent(entry.name), path: "/pack/" + entry.name,
-      size: entry.size }));
-    for (const font of index.fonts) {
-      first.push({ url: "fonts/" + font.name, path: "/fonts/" + font.name, size: font.size });
-    }
-    // The game itself comes with the bar too, and is handed to the loader below.
-    first.push({ url: index.game.name, path: null, size: index.game.size });
+    // The first screen's files in one bundle, and the game itself, both on the bar.
     try {
-      await fetchAll(first);
+      await fetchAll([
+        { url: "pack/" + index.bundle.name, path: "bundle", size: index.bundle.size },
+        { url: index.game.name, path: "game", size: index.game.size }]);
     } catch (error) {
       fail("The game could not load: " + error.message + ".");
       return;
     }
-    Module.wasmBinary = loaded.get(null);
-    loaded.delete(null);
+    const bundle = loaded.get("bundle");
+    Module.wasmBinary = loaded.get("game");
+    loaded.clear();
+    const unpack = (entry, folder) => {
+      const bytes = bundle.subarray(entry.offset, entry.offset + entry.size);
+      if (bytes.length !== entry.size) throw new Error("the bundle lacks " + entry.name);
+      loaded.set(folder + entry.name, bytes);
+    };
+    try {
+      for (const entry of index.files) if (entry.first) unpack(entry, "/pack/");
+      for (const font of index.fonts) unpack(font, "/fonts/");
+    } catch (error) {
+      fail("The game could not load: " + error.message + ".");
+      return;
+    }
+    performance.mark("corvana-files");
     const script = document.createElement("script");
     script.src = "corvana.js";
     script.onerror = () => fail("The game could not load: corvana.js is missing.");
