@@ -166,14 +166,21 @@ def play_keep_and_compare(browser, site, corvana, assets, work):
     return failed
 
 
+SOUND_OPEN = "!!(Module.SDL2 && Module.SDL2.audioContext)"
+
+
 def back_and_surface(browser, site, work):
-    """The history's back (a phone's back gesture) and Escape are the back key, and the page
-    stays; a new window size gives a new surface of the screen's pixels."""
+    """The first touch opens the sound; the history's back (a phone's back gesture) and Escape
+    are the back key, and the page stays; a new window size gives a new surface of the screen's
+    pixels."""
     page = browser.new_page()
     prepare(page)
     game = open_game(page, site.url + "index.html?automation&lang=en&seed=11")
     failed = []
     game.wait_for("MainScene")
+    # Browsers let sound start only from a gesture: the device opens at the first touch.
+    if page.evaluate(SOUND_OPEN):
+        failed.append("the sound device was open before any touch")
     for how, press in [
         ("the history's back", lambda: page.evaluate("history.back()")),
         ("Escape", lambda: [page.call("Input.dispatchKeyEvent",
@@ -182,6 +189,8 @@ def back_and_surface(browser, site, work):
                             for kind in ("keyDown", "keyUp")]),
     ]:
         game.tap((490, 380))  # "play"
+        if not page.evaluate(SOUND_OPEN):
+            failed.append("a touch did not open the sound device")
         game.wait_for("GameSelectionScene")
         press()
         time.sleep(0.3)  # the page's events arrive between commands
