@@ -15,8 +15,8 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 from chromium import Browser  # noqa: E402
-from classic_level import close_alerts  # noqa: E402
-from corvana_client import Game, centre, level_one_tile  # noqa: E402
+from classic_level import to_play_screen  # noqa: E402
+from corvana_client import Game  # noqa: E402
 from web_test import Site, WebGame, open_game, prepare  # noqa: E402
 
 FRAMES = 120
@@ -64,19 +64,6 @@ def desktop_first_menu(corvana, assets):
             game.close()
 
 
-def to_play_screen(game):
-    game.wait_for("MainScene")
-    game.tap((490, 380))
-    game.wait_for("GameSelectionScene")
-    game.tap((490, 380))
-    game.wait_for("WorldSelectionScene")
-    close_alerts(game)
-    game.tap((400, 240))
-    game.wait_for("LevelSelectionScene")
-    game.tap(centre(level_one_tile(game.main_layer())))
-    game.wait_for("GameScene")
-
-
 def frame_seconds(timed):
     """One frame: FRAMES frames and a read-back, less the read-back alone (the read-back waits
     for the drawing to finish, wherever it runs)."""
@@ -92,6 +79,7 @@ def web_play_frame(chromium, site):
         prepare(page)
         game = open_game(page, site.url + "index.html?automation&lang=en&seed=11")
         to_play_screen(game)
+        game.wait_for("GameScene")
 
         def timed(command):
             return page.evaluate("""(() => {
@@ -111,6 +99,7 @@ def desktop_play_frame(corvana, assets):
                               "--seed", "11"])
         try:
             to_play_screen(game)
+            game.wait_for("GameScene")
             shot = os.path.join(data, "frame.png")
 
             def timed(command):

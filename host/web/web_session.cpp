@@ -42,7 +42,6 @@ void WebSession::step(double seconds) {
     m_events.clear();
     m_window->pollEvents(m_events);
     for (const engine::DeviceEvent& event : m_events) deliver(event);
-    m_drawNext = false;
     engine::Director::instance().mainLoop(static_cast<float>(seconds));
 }
 

@@ -30,9 +30,8 @@ def clear_photo(game, photo):
     raise Failure("photo %d: the differences did not all count as found" % photo)
 
 
-def play_classic_level(game):
-    """From the main menu to the result of level 1 of package 1; answers the failed checks of
-    the stored progress."""
+def to_play_screen(game):
+    """From the main menu to the first photo of level 1 of package 1."""
     game.wait_for("MainScene")
     game.tap((490, 380))  # "play"
     game.wait_for("GameSelectionScene")
@@ -42,6 +41,12 @@ def play_classic_level(game):
     game.tap((400, 240))  # package 1 rests in the middle on a first visit
     game.wait_for("LevelSelectionScene")
     game.tap(centre(level_one_tile(game.main_layer())))
+
+
+def play_classic_level(game):
+    """From the main menu to the result of level 1 of package 1; answers the failed checks of
+    the stored progress."""
+    to_play_screen(game)
     for photo in (1, 2, 3):
         game.wait_for("GameScene")
         clear_photo(game, photo)

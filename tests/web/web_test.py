@@ -19,8 +19,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 from automation import png_rows  # noqa: E402
 from chromium import Browser, ProtocolError  # noqa: E402
-from classic_level import check_progress, play_classic_level  # noqa: E402
-from corvana_client import CLASSIC_ROAD, Failure, Game, require, skip  # noqa: E402
+from classic_level import check_progress, play_classic_level, to_play_screen  # noqa: E402
+from corvana_client import CLASSIC_ROAD, Failure, Game, require, skip, walk  # noqa: E402
 
 DESIGN = (800, 480)
 VIEWPORT = (800, 480)
@@ -167,12 +167,20 @@ def play_keep_and_compare(browser, site, corvana, assets, work):
 
 
 SOUND_OPEN = "!!(Module.SDL2 && Module.SDL2.audioContext)"
+VISIBILITY = """Object.defineProperty(document, "hidden", {value: %s, configurable: true});
+document.dispatchEvent(new Event("visibilitychange"))"""
+
+
+def clock(game):
+    """The play screen's clock: its label of digits alone."""
+    labels = [n["text"] for n in walk(game.main_layer()) if n["class"] == "Label"]
+    return next(text for text in labels if text.isdigit())
 
 
 def back_and_surface(browser, site, work):
     """The first touch opens the sound; the history's back (a phone's back gesture) and Escape
-    are the back key, and the page stays; a new window size gives a new surface of the screen's
-    pixels."""
+    are the back key, and the page stays; a hidden tab is the background; a new window size
+    gives a new surface of the screen's pixels."""
     page = browser.new_page()
     prepare(page)
     game = open_game(page, site.url + "index.html?automation&lang=en&seed=11")
@@ -199,6 +207,21 @@ def back_and_surface(browser, site, work):
             failed.append("%s did not lead back to the main menu" % how)
     if not page.evaluate("location.pathname.endsWith('/index.html')"):
         failed.append("the back key left the page")
+
+    # A hidden tab is in the background: the play screen's clock stops, and goes on once shown.
+    to_play_screen(game)
+    game.wait_for("GameScene")
+    page.evaluate(VISIBILITY % "true")
+    hidden = [clock(game), game.send("wait 2") or clock(game)]
+    page.evaluate(VISIBILITY % "false")
+    game.send("wait 2")
+    shown = clock(game)
+    print("the play screen's clock: %s hidden, %s after 2 s hidden, %s after 2 s shown" %
+          (hidden[0], hidden[1], shown))
+    if hidden[0] != hidden[1]:
+        failed.append("the clock ran while the tab was hidden")
+    if shown == hidden[1]:
+        failed.append("the clock stood still once the tab was shown again")
 
     page.call("Emulation.setDeviceMetricsOverride",
               {"width": 600, "height": 400, "deviceScaleFactor": 2, "mobile": True})
