@@ -10,6 +10,10 @@ void HostSession::surfaceCreated(engine::Size pixels) {
     corvana::surfaceCreated(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
 }
 
+bool HostSession::hasEnded() const {
+    return engine::Director::instance().hasEnded();
+}
+
 void HostSession::touch(engine::TouchPhase phase, int id, engine::Vec2 designPoint) {
     engine::Director::instance().queueTouch(phase, id, designPoint);
 }

@@ -27,7 +27,8 @@ class HostSession {
         // Rounded to whole frames, so "wait 0.5" is 30 frames exactly.
         frames(static_cast<int>(seconds / kFrameSeconds + 0.5));
     }
-    virtual bool hasEnded() const = 0;
+    /// The game has ended (a window closed, the quit question answered "yes").
+    bool hasEnded() const;
 
     /// A finger at a design point; it reaches the game at the next frame.
     void touch(engine::TouchPhase phase, int id, engine::Vec2 designPoint);

@@ -107,10 +107,6 @@ void Session::runUntilEnded() {
     while (!hasEnded()) frame();
 }
 
-bool Session::hasEnded() const {
-    return engine::Director::instance().hasEnded();
-}
-
 void Session::pace() {
     double now = steadySeconds();
     if (m_nextFrameAt == 0 || now - m_nextFrameAt > 0.25) m_nextFrameAt = now;  // after a stall

@@ -36,7 +36,6 @@ class Session : public HostSession {
     void setDrawEvery(int count) { m_drawEvery = count < 1 ? 1 : count; }
     /// Until the game ends (window closed, the quit question answered "yes").
     void runUntilEnded();
-    bool hasEnded() const override;
     /// Makes the progress durable, closes the events log and the audio device. Nothing else
     /// is torn down: as on a phone, the game and its surface go with the process.
     void end();

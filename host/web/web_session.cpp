@@ -45,10 +45,6 @@ void WebSession::step(double seconds) {
     engine::Director::instance().mainLoop(static_cast<float>(seconds));
 }
 
-bool WebSession::hasEnded() const {
-    return engine::Director::instance().hasEnded();
-}
-
 bool WebSession::recreateSurface(int width, int height) {
     if (!m_window->recreateSurface(width, height)) return false;
     surfaceCreated(m_window->surfaceSize());

@@ -23,7 +23,6 @@ class WebSession : public HostSession {
     /// An animation frame of the page, `seconds` after the last one.
     void animationFrame(double seconds);
     void frame() override;
-    bool hasEnded() const override;
     bool recreateSurface(int width, int height) override;
     bool screenshot(const std::string& path) override;
 
