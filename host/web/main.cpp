@@ -102,6 +102,7 @@ EMSCRIPTEN_KEEPALIVE void corvana_visible(int visible) {
 
 int main() {
     engine::FileUtils& files = engine::FileUtils::instance();
+    files.setApplicationName(GameApplication::kApplicationName);
     files.setPackageDir("/pack");
     files.setWritableDir("/data");
     if (std::string language = setting("lang"); !language.empty()) {

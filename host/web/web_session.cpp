@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GameApplication.h"
 #include "engine/director/director.h"
 #include "engine/render/renderer.h"
 
@@ -19,6 +20,8 @@ std::unique_ptr<WebSession> WebSession::start(int width, int height) {
     options.width = width;
     options.height = height;
     options.highDensity = true;
+    // SDL makes it the page's title.
+    options.title = GameApplication::kWindowTitle;
     std::unique_ptr<engine::Window> window = engine::Window::create(options);
     if (!window) return nullptr;
     const engine::Size surface = window->surfaceSize();
