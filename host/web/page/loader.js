@@ -41,23 +41,43 @@
     console.warn("corvana: " + text);
   }
 
-  async function fetchBytes(url) {
+  // The whole file; `arrived(count)` hears of each piece as it comes.
+  async function fetchBytes(url, arrived) {
     const response = await fetch(url);
     if (!response.ok) throw new Error(url + " is missing (HTTP " + response.status + ")");
-    return new Uint8Array(await response.arrayBuffer());
+    if (!arrived || !response.body) return new Uint8Array(await response.arrayBuffer());
+    const reader = response.body.getReader();
+    const pieces = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      pieces.push(value);
+      size += value.length;
+      arrived(value.length);
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const piece of pieces) {
+      bytes.set(piece, at);
+      at += piece.length;
+    }
+    return bytes;
   }
 
-  // Fetches `items` ({url, path, size}) a few at a time, moving the bar by their sizes.
+  // Fetches `items` ({url, path, size}) a few at a time, moving the bar as their bytes arrive.
   async function fetchAll(items) {
     const total = items.reduce((sum, item) => sum + item.size, 0) || 1;
     let done = 0;
     let next = 0;
+    const arrived = (count) => {
+      done += count;
+      bar.style.width = Math.min(100, Math.round((100 * done) / total)) + "%";
+    };
     async function worker() {
       while (next < items.length) {
         const item = items[next++];
-        loaded.set(item.path, await fetchBytes(item.url));
-        done += item.size;
-        bar.style.width = Math.round((100 * done) / total) + "%";
+        loaded.set(item.path, await fetchBytes(item.url, arrived));
       }
     }
     await Promise.all(Array.from({ length: kParallelFetches }, worker));
