@@ -10,6 +10,24 @@ void HostSession::surfaceCreated(engine::Size pixels) {
     corvana::surfaceCreated(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
 }
 
+bool HostSession::recreateSurface(int width, int height) {
+    if (!m_window->recreateSurface(width, height)) return false;
+    surfaceCreated(m_window->surfaceSize());
+    m_drawNext = true;
+    return true;
+}
+
+bool HostSession::screenshot(const std::string& path) {
+    // A window's frame was presented and cannot be read back; headless, the last frame drawn
+    // is the current picture unless frames since then drew nothing that changed.
+    engine::Director& director = engine::Director::instance();
+    const bool redraw = !m_window->isHeadless() || director.needsRedraw();
+    if (redraw) director.drawNow();
+    const bool saved = m_window->saveScreenshot(path);
+    if (redraw && !m_window->isHeadless()) m_window->present();
+    return saved;
+}
+
 bool HostSession::hasEnded() const {
     return engine::Director::instance().hasEnded();
 }

@@ -3,6 +3,7 @@
 // a script plays the same everywhere.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/base/geometry.h"
@@ -15,7 +16,10 @@ class HostSession {
   public:
     static constexpr double kFrameSeconds = 1.0 / 60;
 
+    explicit HostSession(std::unique_ptr<engine::Window> window) : m_window(std::move(window)) {}
     virtual ~HostSession() = default;
+    HostSession(const HostSession&) = delete;
+    HostSession& operator=(const HostSession&) = delete;
 
     /// One frame: the host's pending events, then the director's frame.
     virtual void frame() = 0;
@@ -41,11 +45,16 @@ class HostSession {
     void foreground();
     bool isInBackground() const { return m_inBackground; }
     /// A new drawing surface of that many pixels; the surface entry reloads the pictures.
-    virtual bool recreateSurface(int width, int height) = 0;
-    /// The current frame as PNG at surface size.
-    virtual bool screenshot(const std::string& path) = 0;
+    bool recreateSurface(int width, int height);
+    /// The current picture as PNG at surface size, drawn again when the last frame shown may
+    /// not be it.
+    bool screenshot(const std::string& path);
+    bool isHeadless() const { return m_window->isHeadless(); }
+    engine::Size surfaceSize() const { return m_window->surfaceSize(); }
 
   protected:
+    std::unique_ptr<engine::Window> m_window;
+
     /// The surface entry, for a surface of that many pixels: the first call starts the game.
     static void surfaceCreated(engine::Size pixels);
 

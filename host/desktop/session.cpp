@@ -68,7 +68,7 @@ std::unique_ptr<Session> Session::start(const Options& options) {
     return session;
 }
 
-Session::Session(std::unique_ptr<engine::Window> window) : m_window(std::move(window)) {}
+Session::Session(std::unique_ptr<engine::Window> window) : HostSession(std::move(window)) {}
 
 void Session::end() {
     engine::SettingsStore::instance().close();
@@ -120,24 +120,6 @@ void Session::pace() {
         for (const engine::DeviceEvent& event : m_events) deliver(event);
         now = steadySeconds();
     }
-}
-
-bool Session::recreateSurface(int width, int height) {
-    if (!m_window->recreateSurface(width, height)) return false;
-    surfaceCreated(m_window->surfaceSize());
-    m_drawNext = true;
-    return true;
-}
-
-bool Session::screenshot(const std::string& path) {
-    // A window's frame was presented and cannot be read back; headless, the last frame drawn
-    // is the current picture unless frames since then drew nothing that changed.
-    engine::Director& director = engine::Director::instance();
-    const bool redraw = !m_window->isHeadless() || director.needsRedraw();
-    if (redraw) director.drawNow();
-    const bool saved = m_window->saveScreenshot(path);
-    if (redraw && !m_window->isHeadless()) m_window->present();
-    return saved;
 }
 
 }  // namespace corvana::host

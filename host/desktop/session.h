@@ -24,9 +24,6 @@ class Session : public HostSession {
     /// Sets up the services from the options, opens the window and calls the surface entry,
     /// which launches the game. Answers nullptr (with one log line) when no surface can be made.
     static std::unique_ptr<Session> start(const Options& options);
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
     /// One frame: the window's events (in a window), the director's frame, then (in a window)
     /// the wait for the next.
     void frame() override;
@@ -40,19 +37,10 @@ class Session : public HostSession {
     /// is torn down: as on a phone, the game and its surface go with the process.
     void end();
 
-    /// A new drawing surface of that many pixels; the surface entry reloads the pictures.
-    bool recreateSurface(int width, int height) override;
-
-    /// The current picture, drawn again when the last frame shown may not be it.
-    bool screenshot(const std::string& path) override;
-    bool isHeadless() const { return m_window->isHeadless(); }
-    engine::Size surfaceSize() const { return m_window->surfaceSize(); }
-
   private:
     explicit Session(std::unique_ptr<engine::Window> window);
     void pace();
 
-    std::unique_ptr<engine::Window> m_window;
     std::vector<engine::DeviceEvent> m_events;
     int m_drawEvery = 1;
     const engine::Scene* m_lastDrawnScene = nullptr;

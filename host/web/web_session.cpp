@@ -45,18 +45,7 @@ void WebSession::step(double seconds) {
     m_events.clear();
     m_window->pollEvents(m_events);
     for (const engine::DeviceEvent& event : m_events) deliver(event);
-    engine::Director::instance().mainLoop(static_cast<float>(seconds));
-}
-
-bool WebSession::recreateSurface(int width, int height) {
-    if (!m_window->recreateSurface(width, height)) return false;
-    surfaceCreated(m_window->surfaceSize());
-    m_drawNext = true;
-    return true;
-}
-
-bool WebSession::screenshot(const std::string& path) {
-    return m_window->saveScreenshot(path);
+    if (engine::Director::instance().mainLoop(static_cast<float>(seconds))) m_window->present();
 }
 
 }  // namespace corvana::host

@@ -1,7 +1,8 @@
 // The browser's half of the game: the canvas and its renderer, the surface entry and the frame
 // clock. The page's animation frames drive it with the real time between them; automation
 // commands drive it frame by frame on the virtual clock of 1/60 s, as the desktop host does
-// headless, while the page's own frames hold still.
+// headless, while the page's own frames hold still. A frame that changed nothing draws nothing,
+// and the canvas keeps showing the last picture.
 #pragma once
 
 #include <memory>
@@ -23,14 +24,11 @@ class WebSession : public HostSession {
     /// An animation frame of the page, `seconds` after the last one.
     void animationFrame(double seconds);
     void frame() override;
-    bool recreateSurface(int width, int height) override;
-    bool screenshot(const std::string& path) override;
 
   private:
-    explicit WebSession(std::unique_ptr<engine::Window> window) : m_window(std::move(window)) {}
+    explicit WebSession(std::unique_ptr<engine::Window> window) : HostSession(std::move(window)) {}
     void step(double seconds);
 
-    std::unique_ptr<engine::Window> m_window;
     std::vector<engine::DeviceEvent> m_events;
 };
 
