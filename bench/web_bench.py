@@ -65,8 +65,8 @@ def desktop_first_menu(corvana, assets):
 
 
 def frame_seconds(timed):
-    """One frame: FRAMES frames and a read-back, less the read-back alone (the read-back waits
-    for the drawing to finish, wherever it runs)."""
+    """One drawn frame (both sides draw every frame here): FRAMES frames and a read-back, less
+    the read-back alone (the read-back waits for the drawing to finish, wherever it runs)."""
     with_frames = timed("frames %d" % FRAMES)
     alone = timed("frames 0")
     return max(0.0, with_frames - alone) / FRAMES
@@ -77,7 +77,8 @@ def web_play_frame(chromium, site):
     try:
         page = browser.new_page()
         prepare(page)
-        game = open_game(page, site.url + "index.html?automation&lang=en&seed=11")
+        game = open_game(page, site.url +
+                         "index.html?automation&lang=en&seed=11&draweveryframe=1")
         to_play_screen(game)
         game.wait_for("GameScene")
 
@@ -96,7 +97,8 @@ def web_play_frame(chromium, site):
 def desktop_play_frame(corvana, assets):
     with tempfile.TemporaryDirectory() as data:
         game = Game(corvana, ["--headless", "--assets", assets, "--data", data, "--lang", "en",
-                              "--seed", "11"])
+                              "--seed", "11"],
+                    env=dict(os.environ, CORVANA_DRAW_EVERY_FRAME="1"))
         try:
             to_play_screen(game)
             game.wait_for("GameScene")

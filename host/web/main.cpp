@@ -13,6 +13,7 @@
 #include "driver.h"
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
+#include "engine/director/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/language.h"
 #include "engine/storage/settings_store.h"
@@ -124,6 +125,8 @@ int main() {
         engine::log("web: no drawing surface could be made");
         return 1;
     }
+    // As CORVANA_DRAW_EVERY_FRAME=1 on the desktop: every frame drawn, changed or not.
+    if (setting("draweveryframe") == "1") engine::Director::instance().setDrawEveryFrame(true);
     g_driver = new corvana::host::Driver(*g_session);
     emscripten_set_main_loop(animationFrame, 0, false);
     return 0;
