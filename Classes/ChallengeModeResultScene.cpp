@@ -10,6 +10,7 @@
 #include "ResultHeader.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/scene.h"
 
 namespace {

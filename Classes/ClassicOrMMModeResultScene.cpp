@@ -9,6 +9,7 @@
 #include "PictureButton.h"
 #include "ResultHeader.h"
 #include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/scene.h"
 #include "engine/nodes/sprite.h"
 #include "engine/storage/settings_store.h"

@@ -8,6 +8,7 @@
 #include "PSModalAlert.h"
 #include "PictureButton.h"
 #include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_label.h"
 #include "engine/nodes/scene.h"
 
 namespace {

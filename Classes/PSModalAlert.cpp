@@ -14,6 +14,7 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/sprite.h"
 #include "engine/platform/host_bridge.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_sprite.h"
 
 class PictureButton {
   public:

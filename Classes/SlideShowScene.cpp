@@ -11,6 +11,8 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_sprite.h"
+#include "engine/nodes/menu_item_toggle.h"
 #include "engine/nodes/scene.h"
 
 namespace {

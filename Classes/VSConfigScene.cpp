@@ -8,6 +8,8 @@
 #include "PictureButton.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_label.h"
+#include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/scene.h"
 #include "engine/nodes/sprite.h"
 

@@ -15,6 +15,8 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_label.h"
+#include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/scene.h"
 #include "engine/nodes/sprite.h"
 #include "engine/storage/settings_store.h"

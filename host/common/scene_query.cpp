@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "engine/director/director.h"
-#include "engine/nodes/menu.h"
+#include "engine/nodes/layer.h"
+#include "engine/nodes/menu_item.h"
 #include "engine/nodes/scene.h"
 
 namespace corvana::host {

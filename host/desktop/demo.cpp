@@ -9,7 +9,7 @@
 #include "driver.h"
 #include "engine/base/log.h"
 #include "engine/nodes/layer.h"
-#include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item.h"
 #include "engine/platform/file_utils.h"
 #include "scene_query.h"
 #include "session.h"

@@ -11,7 +11,7 @@
 #include "engine/director/director.h"
 #include "engine/director/transition.h"
 #include "engine/nodes/layer.h"
-#include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item.h"
 #include "scene_query.h"
 #include "session.h"
 #include "stop_signal.h"

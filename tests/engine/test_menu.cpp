@@ -76,6 +76,42 @@ TEST_F(MenuTest, SelectionFollowsTheFingerAndLiftingOffActivatesNothing) {
     EXPECT_EQ(m_activations, 1);
 }
 
+TEST_F(MenuTest, AnItemRemovedWhileAFingerIsOnItIsNeverActivated) {
+    m_harness.touchDown(0, {100, 100});
+    ASSERT_TRUE(m_item->isSelected());
+    m_item->removeFromParent();
+    m_item = nullptr;
+    m_harness.frames(2);  // nothing else holds the item past the frame
+    m_harness.touchMove(0, {110, 110});
+    m_harness.touchUp(0, {110, 110});
+    EXPECT_EQ(m_activations, 0);
+    EXPECT_EQ(m_under->began, 0);
+}
+
+TEST_F(MenuTest, ASecondFingerPressesAnotherItemWhileTheFirstIsDown) {
+    int secondActivations = 0;
+    auto* second = MenuItemSprite::create(image(50, 50), image(50, 50),
+                                          [&](MenuItem*) { ++secondActivations; });
+    second->setPosition(300, 100);
+    m_menu->addChild(second);
+    m_harness.touchDown(0, {100, 100});
+    m_harness.touchDown(1, {300, 100});
+    EXPECT_TRUE(m_item->isSelected());
+    EXPECT_TRUE(second->isSelected());
+    m_harness.touchDown(2, {100, 100});  // an item another finger holds
+    EXPECT_EQ(m_under->began, 1);
+    m_harness.touchUp(2, {100, 100});
+    EXPECT_TRUE(m_item->isSelected());
+    m_harness.touchUp(1, {300, 100});
+    EXPECT_EQ(secondActivations, 1);
+    EXPECT_TRUE(m_item->isSelected());
+    m_harness.touchMove(0, {300, 100});  // the first finger may take the second item now
+    EXPECT_TRUE(second->isSelected());
+    m_harness.touchUp(0, {300, 100});
+    EXPECT_EQ(secondActivations, 2);
+    EXPECT_EQ(m_activations, 0);
+}
+
 TEST_F(MenuTest, CancelUnselectsWithoutActivating) {
     m_harness.touchDown(0, {100, 100});
     m_harness.touchCancel(0);
@@ -129,10 +165,14 @@ TEST(MenuItemSprite, ShowsOneImagePerStateAndPassesTintOn) {
     std::string json;
     item->appendDumpFields(json);
     EXPECT_EQ(json, ",\"enabled\":false");
-    item->setColor({10, 20, 30});
+    // The item's tint multiplies each image's own.
+    selected->setColor({128, 255, 0});
+    disabled->setOpacity(128);
+    item->setColor({100, 20, 30});
     item->setOpacity(40);
-    EXPECT_EQ(selected->color(), (engine::Color3B{10, 20, 30}));
-    EXPECT_EQ(disabled->opacity(), 40);
+    EXPECT_EQ(selected->color(), (engine::Color3B{128, 255, 0}));
+    EXPECT_EQ(selected->displayedColor(), (engine::Color4B{50, 20, 0, 40}));
+    EXPECT_EQ(disabled->displayedColor(), (engine::Color4B{100, 20, 30, 20}));
 
     // Without the optional images the normal one stands in.
     Node* only = image(5, 5);
@@ -165,6 +205,50 @@ TEST(MenuItemToggle, ActivationShowsTheNextItemBeforeCallingBack) {
     toggle->activate();
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_FALSE(on->isEnabled());
+}
+
+TEST(MenuItemToggle, PassesTintAndOpacityToTheItemItShowsNowAndNext) {
+    Harness harness;
+    auto* onImage = image(20, 20);
+    auto* offImage = image(20, 20);
+    auto* toggle = engine::MenuItemToggle::create(
+        nullptr,
+        {MenuItemSprite::create(onImage, nullptr), MenuItemSprite::create(offImage, nullptr)});
+    toggle->setColor({0, 255, 0});
+    toggle->setOpacity(100);
+    EXPECT_EQ(onImage->displayedColor(), (engine::Color4B{0, 255, 0, 100}));
+    toggle->setSelectedIndex(1);
+    EXPECT_EQ(offImage->displayedColor(), (engine::Color4B{0, 255, 0, 100}));
+}
+
+// The toggle keeps the item it hides off stage, without clean-up: its paused actions must not
+// keep it alive once the toggle goes.
+TEST(MenuItemToggle, ItsItemsAreFreedWithItEvenAfterRunningActions) {
+    struct CountedItem : MenuItemSprite {
+        int* counter = nullptr;
+        ~CountedItem() override { ++*counter; }
+    };
+    Harness harness;
+    engine::Scene* scene = engine::Scene::create();
+    Director::instance().runWithScene(scene);
+    int destroyed = 0;
+    std::vector<MenuItem*> items;
+    for (int i = 0; i < 2; ++i) {
+        auto* item = engine::createAutoreleased<CountedItem>(image(20, 20), nullptr, nullptr,
+                                                             MenuItem::Callback());
+        item->counter = &destroyed;
+        item->runAction(engine::RepeatForever::create(engine::RotateBy::create(1, 90)));
+        items.push_back(item);
+    }
+    auto* toggle = engine::MenuItemToggle::create(nullptr, items);
+    Menu* menu = Menu::create({toggle});
+    scene->addChild(menu);
+    harness.frame();
+    toggle->activate();  // the first item leaves the stage, its action paused
+    harness.frame();
+    menu->removeFromParent(false);
+    harness.frames(2);
+    EXPECT_EQ(destroyed, 2);
 }
 
 TEST(Menu, AlignsItemsInARowOrColumnAboutItsOrigin) {

@@ -3,6 +3,8 @@
 #include "MainScene.h"
 #include "corvana/settings.h"
 #include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_sprite.h"
+#include "engine/nodes/menu_item_toggle.h"
 #include "menu_screens_fixture.h"
 
 namespace {

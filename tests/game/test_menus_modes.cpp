@@ -2,6 +2,7 @@
 // gate and its alert, and the back button.
 #include "GameSelectionScene.h"
 #include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_label.h"
 #include "menu_screens_fixture.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "engine/nodes/menu.h"
 
+#include <algorithm>
+
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 
@@ -71,58 +73,70 @@ void Menu::registerWithTouchDispatcher() {
                                                                true);
 }
 
-MenuItem* Menu::itemAt(Vec2 worldPoint) const {
+MenuItem* Menu::itemAt(Vec2 worldPoint, int fingerId) {
     if (!m_enabled || !isShown(this)) return nullptr;
-    const auto& items = children();
+    const std::vector<Node*>& items = drawOrder();
     // Last drawn is on top.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         auto* item = static_cast<MenuItem*>(*it);
-        if (item->isVisible() && item->isEnabled() && item->rect().containsPoint(worldPoint)) {
-            return item;
+        if (!item->isVisible() || !item->isEnabled() || !item->rect().containsPoint(worldPoint)) {
+            continue;
         }
+        const bool heldByAnother =
+            std::any_of(m_selections.begin(), m_selections.end(), [&](const auto& selection) {
+                return selection.first != fingerId && selection.second.get() == item;
+            });
+        return heldByAnother ? nullptr : item;
     }
     return nullptr;
 }
 
+void Menu::select(int fingerId, MenuItem* item) {
+    RefPtr<MenuItem>& selection = m_selections[fingerId];
+    if (selection.get() == item) return;
+    if (selection) selection->unselected();
+    selection = item;
+    if (item) item->selected();
+}
+
 bool Menu::onTouchBegan(Touch* touch) {
-    if (m_trackedTouch != -1) return false;  // one finger at a time
-    sortChildrenIfNeeded();
-    MenuItem* item = itemAt(touch->location());
+    MenuItem* item = itemAt(touch->location(), touch->id());
     if (!item) return false;
-    m_trackedTouch = touch->id();
-    m_selected = item;
-    item->selected();
+    select(touch->id(), item);
     return true;
 }
 
 void Menu::onTouchMoved(Touch* touch) {
-    if (touch->id() != m_trackedTouch) return;
-    MenuItem* item = itemAt(touch->location());
-    if (item == m_selected) return;
-    if (m_selected) m_selected->unselected();
-    m_selected = item;
-    if (m_selected) m_selected->selected();
+    if (!m_selections.contains(touch->id())) return;
+    select(touch->id(), itemAt(touch->location(), touch->id()));
 }
 
 void Menu::onTouchEnded(Touch* touch) {
-    if (touch->id() != m_trackedTouch) return;
-    m_trackedTouch = -1;
-    RefPtr<MenuItem> selected(std::exchange(m_selected, nullptr));
+    auto found = m_selections.find(touch->id());
+    if (found == m_selections.end()) return;
+    const RefPtr<MenuItem> selected = std::move(found->second);
+    m_selections.erase(found);
     if (!selected) return;
     selected->unselected();
-    if (itemAt(touch->location()) == selected.get()) selected->activate();
+    // An item taken out of the menu while the finger was down is never activated.
+    if (itemAt(touch->location(), touch->id()) == selected.get()) selected->activate();
 }
 
 void Menu::onTouchCancelled(Touch* touch) {
-    if (touch->id() != m_trackedTouch) return;
-    m_trackedTouch = -1;
-    if (m_selected) std::exchange(m_selected, nullptr)->unselected();
+    auto found = m_selections.find(touch->id());
+    if (found == m_selections.end()) return;
+    const RefPtr<MenuItem> selected = std::move(found->second);
+    m_selections.erase(found);
+    if (selected) selected->unselected();
 }
 
 void Menu::onExit() {
-    // The dispatcher forgets our touch when we unregister; drop the selection with it.
-    if (m_selected) std::exchange(m_selected, nullptr)->unselected();
-    m_trackedTouch = -1;
+    // The dispatcher forgets our touches when we unregister; drop the selections with them.
+    std::map<int, RefPtr<MenuItem>> selections;
+    selections.swap(m_selections);
+    for (auto& [finger, item] : selections) {
+        if (item) item->unselected();
+    }
     Layer::onExit();
 }
 

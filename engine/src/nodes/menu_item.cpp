@@ -1,4 +1,4 @@
-#include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item.h"
 
 namespace engine {
 

@@ -1,6 +1,7 @@
+#include "engine/nodes/menu_item_label.h"
+
 #include "engine/base/log.h"
 #include "engine/nodes/label.h"
-#include "engine/nodes/menu.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
+#include "engine/nodes/menu_item_sprite.h"
+
 #include "engine/base/log.h"
-#include "engine/nodes/menu.h"
 
 namespace engine {
 
@@ -58,15 +59,17 @@ void MenuItemSprite::setEnabled(bool enabled) {
 
 void MenuItemSprite::setColor(Color3B color) {
     MenuItem::setColor(color);
-    for (Node* image : {m_normal, m_selectedImage, m_disabled}) {
-        if (image) image->setColor(color);
-    }
+    passTintOn();
 }
 
 void MenuItemSprite::setOpacity(std::uint8_t opacity) {
     MenuItem::setOpacity(opacity);
+    passTintOn();
+}
+
+void MenuItemSprite::passTintOn() {
     for (Node* image : {m_normal, m_selectedImage, m_disabled}) {
-        if (image) image->setOpacity(opacity);
+        if (image) image->setPassedTint(Color4B(color(), opacity()));
     }
 }
 

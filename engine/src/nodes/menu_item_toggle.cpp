@@ -1,5 +1,6 @@
+#include "engine/nodes/menu_item_toggle.h"
+
 #include "engine/base/log.h"
-#include "engine/nodes/menu.h"
 
 namespace engine {
 
@@ -65,6 +66,17 @@ void MenuItemToggle::unselected() {
 void MenuItemToggle::setEnabled(bool enabled) {
     MenuItem::setEnabled(enabled);
     for (MenuItem* item : m_items) item->setEnabled(enabled);
+}
+
+// Every item takes the tint, so the one shown next wears it too.
+void MenuItemToggle::setColor(Color3B color) {
+    MenuItem::setColor(color);
+    for (MenuItem* item : m_items) item->setColor(color);
+}
+
+void MenuItemToggle::setOpacity(std::uint8_t opacity) {
+    MenuItem::setOpacity(opacity);
+    for (MenuItem* item : m_items) item->setOpacity(opacity);
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/nodes/layer.h"
-#include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/node.h"
 #include "engine/nodes/scene.h"
 #include "scene_query.h"
