@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/base/thread_check.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 
@@ -107,25 +108,13 @@ void SdlRenderer::setDesignSize(Size points) {
 }
 
 void SdlRenderer::updateSurfaceMapping() {
-    // Nothing to fit before the director names a design space.
-    if (m_design.width <= 0 || m_design.height <= 0 || m_surface.width <= 0 ||
-        m_surface.height <= 0) {
-        m_surfaceMapping = {};
-        m_viewport = {0, 0, int(m_surface.width), int(m_surface.height)};
-        return;
-    }
-    // "Show all": the largest uniform scale that fits, centred, whole pixels for the bars.
-    const float scale =
-        std::min(m_surface.width / m_design.width, m_surface.height / m_design.height);
-    const float width = std::round(m_design.width * scale);
-    const float height = std::round(m_design.height * scale);
-    const float left = std::floor((m_surface.width - width) / 2);
-    const float top = std::floor((m_surface.height - height) / 2);
-    m_surfaceMapping = {left, top, width / m_design.width, height / m_design.height};
-    m_viewport = {int(left), int(top), int(width), int(height)};
+    m_letterbox = Letterbox::fit(m_design, m_surface);
+    m_viewport = {int(m_letterbox.left), int(m_letterbox.top), int(m_letterbox.width),
+                  int(m_letterbox.height)};
 }
 
 void SdlRenderer::beginFrame() {
+    assertEngineThread();
     present();
     if (!m_renderer) return;
     m_targets.clear();
@@ -153,19 +142,18 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     m_batchTexture = sdlTexture;
 
     const Size design = m_design;
-    const Mapping mapping =
-        m_targets.empty() ? m_surfaceMapping
-                          : Mapping{0, 0, float(m_targets.back()->pixelWidth()) / design.width,
-                                    float(m_targets.back()->pixelHeight()) / design.height};
+    // A target is the design space at its own pixel size, without bars.
+    const Letterbox mapping =
+        m_targets.empty() ? m_letterbox
+                          : Letterbox::fit(design, Size(float(m_targets.back()->pixelWidth()),
+                                                        float(m_targets.back()->pixelHeight())));
     const SDL_Color sdlColor{color.r, color.g, color.b, color.a};
     const std::size_t whole = std::size_t(count - count % 3);
     const std::size_t first = m_batch.size();
     for (std::size_t i = 0; i < whole; ++i) {
         const Vertex& v = vertices[i];
-        m_batch.push_back({{mapping.ox + v.position.x * mapping.sx,
-                            mapping.oy + (design.height - v.position.y) * mapping.sy},
-                           sdlColor,
-                           {v.uv.x, v.uv.y}});
+        const Vec2 pixel = mapping.designToSurface(v.position);
+        m_batch.push_back({{pixel.x, pixel.y}, sdlColor, {v.uv.x, v.uv.y}});
     }
     if (m_software && sdlTexture && whole % 6 == 0) routeSoftwareQuads(first);
 }
@@ -291,6 +279,8 @@ void SdlRenderer::flush() {
 }
 
 std::unique_ptr<TextureHandle> SdlRenderer::createTexture(const Image& image, bool nearest) {
+    // GL contexts belong to one thread.
+    assertEngineThread();
     if (!m_renderer || image.empty()) return nullptr;
     SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/render/letterbox.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 
@@ -53,10 +54,6 @@ class SdlRenderer : public Renderer {
     void forget(SdlTextureHandle& handle);
 
   private:
-    // Design point (x, y) to pixel (ox + x sx, oy + (designHeight - y) sy).
-    struct Mapping {
-        float ox = 0, oy = 0, sx = 1, sy = 1;
-    };
     void updateSurfaceMapping();
     void applyTarget();
     void flush();
@@ -68,7 +65,7 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* m_renderer = nullptr;
     Size m_surface;
     Size m_design;
-    Mapping m_surfaceMapping;
+    Letterbox m_letterbox;
     SDL_Rect m_viewport{0, 0, 0, 0};
     std::vector<SdlRenderTarget*> m_targets;
 
