@@ -1,6 +1,7 @@
 // A node that writes its hooks and draws into a shared journal, for order tests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,22 +24,30 @@ class JournalNode : public Node {
     }
     /// Counts the destruction here when set.
     void countDestructionIn(int* counter) { m_destroyed = counter; }
+    /// Runs after each hook with its journal word ("enter", "finished", "exit", "cleanup").
+    void afterHook(std::function<void(const std::string&)> action) {
+        m_afterHook = std::move(action);
+    }
 
     void onEnter() override {
         m_journal->push_back("enter " + m_name);
         Node::onEnter();
+        if (m_afterHook) m_afterHook("enter");
     }
     void onEntranceFinished() override {
         m_journal->push_back("finished " + m_name);
         Node::onEntranceFinished();
+        if (m_afterHook) m_afterHook("finished");
     }
     void onExit() override {
         m_journal->push_back("exit " + m_name);
         Node::onExit();
+        if (m_afterHook) m_afterHook("exit");
     }
     void cleanup() override {
         m_journal->push_back("cleanup " + m_name);
         Node::cleanup();
+        if (m_afterHook) m_afterHook("cleanup");
     }
     void draw(Renderer&, const AffineTransform&) override {
         m_journal->push_back("draw " + m_name);
@@ -48,6 +57,7 @@ class JournalNode : public Node {
     std::string m_name;
     Journal* m_journal = nullptr;
     int* m_destroyed = nullptr;
+    std::function<void(const std::string&)> m_afterHook;
 };
 
 }  // namespace engine::testing

@@ -158,26 +158,35 @@ TEST_F(ActionsTest, RemoveSelfAndStoppingFromInsideAnUpdateAreSafe) {
     EXPECT_EQ(m_node->position().x, 0);
 }
 
-TEST_F(ActionsTest, OffStageActionsStartPausedAndKeepTheirTargetAlive) {
+TEST_F(ActionsTest, OffStageActionsWaitPausedAndKeepNoNodeAliveOnTheirOwn) {
     int destroyed = 0;
     struct Counted : Node {
         int* counter = nullptr;
         ~Counted() override { ++*counter; }
     };
-    auto* node = engine::createAutoreleased<Counted>();
-    node->counter = &destroyed;
-    node->runAction(engine::MoveBy::create(0.5f, {10, 0}));
-    m_harness.frames(3);
-    EXPECT_EQ(destroyed, 0);  // the manager holds the paused pair
-    EXPECT_EQ(node->position().x, 0);
-    m_scene->addChild(node);
-    m_harness.advance(0.25f);
-    EXPECT_NEAR(node->position().x, 5, 1e-3);
-    node->removeFromParent(false);
-    m_harness.frames(2);
-    EXPECT_EQ(destroyed, 0);
-    node->stopAllActions();
+    auto counted = [&] {
+        auto* node = engine::createAutoreleased<Counted>();
+        node->counter = &destroyed;
+        node->runAction(engine::MoveBy::create(0.5f, {10, 0}));
+        return node;
+    };
+    counted();  // never reaches the stage, and nothing holds it
+    m_harness.frame();
     EXPECT_EQ(destroyed, 1);
+
+    engine::RefPtr<Counted> held(counted());
+    m_harness.frames(3);
+    EXPECT_EQ(held->position().x, 0);  // paused off stage
+    m_scene->addChild(held.get());
+    m_harness.advance(0.25f);
+    EXPECT_NEAR(held->position().x, 5, 1e-3);
+    held->removeFromParent(false);  // no clean-up: paused, not stopped
+    m_harness.frames(2);
+    EXPECT_NEAR(held->position().x, 5, 1e-3);
+    EXPECT_EQ(held->numberOfRunningActions(), 1);
+    EXPECT_EQ(destroyed, 1);
+    held.reset();
+    EXPECT_EQ(destroyed, 2);
 }
 
 TEST_F(ActionsTest, RippleLiftsVerticesInsideItsRadiusAndStopGridRemovesTheGrid) {

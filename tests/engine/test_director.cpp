@@ -259,6 +259,36 @@ TEST(Director, AReplaceThatWinsOverAFinishingTransitionStillRetiresBothScenes) {
     EXPECT_FALSE(b->isRunning());
 }
 
+// A navigation during a transition: midway, or in the very frame the older one ends.
+class TransitionOverTransition : public ::testing::TestWithParam<float> {};
+
+TEST_P(TransitionOverTransition, TheNewerWinsAndTheOlderNeverHandsOver) {
+    Journal journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Director& director = Director::instance();
+    director.runWithScene(journalScene("a", journal));
+    director.replaceScene(TestTransition::create(0.5f, journalScene("b", journal)));
+    harness.frame();  // the older starts
+    harness.advance(GetParam());
+    Scene* c = journalScene("c", journal);
+    director.replaceScene(TestTransition::create(0.5f, c));
+    harness.advance(2);
+    EXPECT_EQ(director.runningScene(), c);
+    EXPECT_EQ(director.sceneStackDepth(), 1u);
+    auto count = [&](const char* line) { return std::count(journal.begin(), journal.end(), line); };
+    EXPECT_EQ(count("enter b"), 1);
+    EXPECT_EQ(count("finished b"), 0);
+    EXPECT_EQ(count("exit b"), 1);
+    EXPECT_EQ(count("cleanup b"), 1);
+    EXPECT_EQ(count("exit a"), 1);
+    EXPECT_EQ(count("enter c"), 1);
+    EXPECT_EQ(count("finished c"), 1);
+    EXPECT_TRUE(c->isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, TransitionOverTransition,
+                         ::testing::Values(0.25f, 0.5f - 1.0f / 60));
+
 class BackLayer : public Layer {
   public:
     int backKeys = 0;
@@ -271,16 +301,22 @@ TEST(Director, BackKeyReachesTheRunningScenesLayersThatAskedForIt) {
     auto* outer = engine::createAutoreleased<BackLayer>();
     auto* inner = engine::createAutoreleased<BackLayer>();
     auto* deaf = engine::createAutoreleased<BackLayer>();
+    auto* underPlainNode = engine::createAutoreleased<BackLayer>();
     outer->setBackKeyEnabled(true);
     inner->setBackKeyEnabled(true);
+    underPlainNode->setBackKeyEnabled(true);
     outer->addChild(inner);
     scene->addChild(outer);
     scene->addChild(deaf);
+    engine::Node* plain = engine::Node::create();
+    plain->addChild(underPlainNode);
+    scene->addChild(plain);
     Director::instance().runWithScene(scene);
     harness.backKey();
     EXPECT_EQ(outer->backKeys, 1);
     EXPECT_EQ(inner->backKeys, 1);
     EXPECT_EQ(deaf->backKeys, 0);
+    EXPECT_EQ(underPlainNode->backKeys, 1);
 }
 
 TEST(Director, EventsLogNamesTheMainLayerOfEachNewScreen) {

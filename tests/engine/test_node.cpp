@@ -145,7 +145,7 @@ TEST(LayerColor, DrawsOneUntexturedQuadInItsColourAndOpacity) {
     expectRect(Rect(minX, minY, maxX - minX, maxY - minY), 40, 60, 100, 50);
 }
 
-TEST(Autorelease, AnObjectNobodyRetainedIsGoneAfterTheFrame) {
+TEST(Autorelease, AnObjectNobodyHoldsIsGoneAfterTheFrameARemovedNodeToo) {
     Harness harness;
     Director::instance().runWithScene(Scene::create());
     std::vector<std::string> journal;
@@ -159,8 +159,64 @@ TEST(Autorelease, AnObjectNobodyRetainedIsGoneAfterTheFrame) {
     harness.frame();
     EXPECT_EQ(destroyed, 1);
     kept->removeFromParent();
-    EXPECT_EQ(destroyed, 2);  // the parent held the last reference
+    EXPECT_EQ(destroyed, 1);  // the parent's reference goes at the end of the frame
+    harness.frame();
+    EXPECT_EQ(destroyed, 2);
 }
+
+// A hook that takes a later sibling away while the loop over the children still holds it by
+// a raw pointer: the sibling lives to the frame's end and the loop skips it (the sanitizer run
+// sees any use after free).
+struct SiblingRemovalCase {
+    const char* hook;
+    std::vector<std::string> victimJournal;
+};
+
+class HookRemovesALaterSibling : public ::testing::TestWithParam<SiblingRemovalCase> {};
+
+TEST_P(HookRemovesALaterSibling, WhichIsSkippedAndFreedAtTheFrameEnd) {
+    const SiblingRemovalCase c = GetParam();
+    std::vector<std::string> journal;  // outlives the harness, which exits the scenes
+    std::vector<std::string> victimJournal;
+    Harness harness;
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    engine::RefPtr<Node> parent(Node::create());
+    Probe* remover = Probe::create("remover", &journal);
+    engine::RefPtr<Probe> victim(Probe::create("victim", &victimJournal));
+    int destroyed = 0;
+    victim->countDestructionIn(&destroyed);
+    parent->addChild(remover);
+    parent->addChild(victim.get());
+    remover->afterHook([&, hook = std::string(c.hook)](const std::string& word) {
+        if (word != hook || !victim) return;
+        victim->removeFromParent();
+        victim.reset();  // the parent's reference is now the last
+    });
+    harness.frame();  // the factories' references are gone
+    Node* onStage = parent.get();
+    scene->addChild(onStage);  // enter, then entrance finished
+    parent.reset();
+    if (std::string(c.hook) == "exit" || std::string(c.hook) == "cleanup") {
+        onStage->removeFromParent(true);
+    }
+    ASSERT_FALSE(victim);
+    EXPECT_EQ(destroyed, 0);
+    harness.frame();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(victimJournal, c.victimJournal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hooks, HookRemovesALaterSibling,
+    ::testing::Values(
+        SiblingRemovalCase{"enter", {"cleanup victim"}},
+        SiblingRemovalCase{"finished", {"enter victim", "exit victim", "cleanup victim"}},
+        SiblingRemovalCase{"exit",
+                           {"enter victim", "finished victim", "exit victim", "cleanup victim"}},
+        SiblingRemovalCase{"cleanup",
+                           {"enter victim", "finished victim", "exit victim", "cleanup victim"}}),
+    [](const auto& param) { return std::string(param.param.hook); });
 
 TEST(NotificationCenter, DeliversToObserversRegisteredBeforeThePost) {
     auto& center = engine::NotificationCenter::instance();

@@ -166,6 +166,41 @@ TEST(NodeTimers, ScheduleOnceFiresOnceAndMayReschedule) {
     EXPECT_FALSE(scene->isScheduled("once"));
 }
 
+// The node's parent and one RefPtr hold it; its timer takes it off the stage, drops the other
+// holder, then still touches the node (the sanitizer run sees any use after free).
+TEST(NodeTimers, ATimerMayRemoveItsOwnNodeThenUseIt) {
+    Harness harness;
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    int destroyed = 0;
+    struct Counted : Node {
+        int* counter = nullptr;
+        ~Counted() override { ++*counter; }
+    };
+    engine::RefPtr<Counted> holder(engine::createAutoreleased<Counted>());
+    holder->counter = &destroyed;
+    scene->addChild(holder.get());
+    harness.frame();  // the factory's reference is gone
+    Counted* node = holder.get();
+    int ticks = 0;
+    node->schedule(
+        "leave",
+        [&, node](float) {
+            ++ticks;
+            node->removeFromParent(true);
+            holder.reset();
+            node->setPosition(5, 5);
+            EXPECT_EQ(node->parent(), nullptr);
+            EXPECT_FALSE(node->isScheduled("leave"));
+        },
+        0);
+    harness.frame();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(destroyed, 1);  // gone at the end of that frame
+    harness.frames(2);
+    EXPECT_EQ(ticks, 1);
+}
+
 TEST(NodeTimers, DirectorPauseStopsTimers) {
     Harness harness;
     Scene* scene = Scene::create();

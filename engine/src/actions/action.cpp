@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/director/scheduler.h"
+
 namespace engine {
 
 void Action::startWithTarget(Node* target) {
@@ -26,11 +28,17 @@ void ActionInterval::startWithTarget(Node* target) {
 void ActionInterval::step(float dt) {
     m_firstStep = false;
     m_elapsed += dt;
-    update(m_duration > 0 ? std::clamp(m_elapsed / m_duration, 0.0f, 1.0f) : 1.0f);
+    update(reachedEnd() ? 1.0f : std::clamp(m_elapsed / m_duration, 0.0f, 1.0f));
 }
 
 bool ActionInterval::isDone() const {
-    return !m_firstStep && m_elapsed >= m_duration;
+    return !m_firstStep && reachedEnd();
+}
+
+bool ActionInterval::reachedEnd() const {
+    // Frame times summed in floats fall a few ulps short: a 1 s action at 60 frames a second
+    // must end on frame 60, as a 1 s timer fires on it.
+    return m_elapsed + Scheduler::kTolerance >= m_duration;
 }
 
 void ActionInstant::startWithTarget(Node* target) {

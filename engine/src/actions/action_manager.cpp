@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "engine/actions/action.h"
+#include "engine/base/thread_check.h"
 #include "engine/nodes/node.h"
 
 namespace engine {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    assertEngineThread();
     if (!action || !target) return;
     // The same action object cannot run twice: restart it on the new target instead.
     removeAction(action);
@@ -27,7 +29,7 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (Entry& entry : m_entries) {
-        if (entry.target.get() == target && !entry.removed) {
+        if (entry.target == target && !entry.removed) {
             entry.removed = true;
             entry.action->stop();
         }
@@ -48,18 +50,18 @@ void ActionManager::removeAll() {
 int ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
     return static_cast<int>(
         std::count_if(m_entries.begin(), m_entries.end(),
-                      [target](const Entry& e) { return e.target.get() == target && !e.removed; }));
+                      [target](const Entry& e) { return e.target == target && !e.removed; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {
     for (Entry& entry : m_entries) {
-        if (entry.target.get() == target) entry.paused = true;
+        if (entry.target == target) entry.paused = true;
     }
 }
 
 void ActionManager::resumeTarget(Node* target) {
     for (Entry& entry : m_entries) {
-        if (entry.target.get() == target) entry.paused = false;
+        if (entry.target == target) entry.paused = false;
     }
 }
 
@@ -69,7 +71,9 @@ void ActionManager::update(float dt) {
     const std::size_t count = m_entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (m_entries[i].removed || m_entries[i].paused) continue;
-        // Local references: a step may remove this entry or grow the vector.
+        // Local references: a step may remove this entry, grow the vector or drop the node's
+        // last owner. A live entry means a live node: its destructor removes its actions.
+        const RefPtr<Node> holdTarget(m_entries[i].target);
         const RefPtr<Action> action = m_entries[i].action;
         action->step(dt);
         Entry& entry = m_entries[i];

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/base/notification_center.h"
+#include "engine/base/thread_check.h"
 
 namespace engine {
 
@@ -33,6 +34,7 @@ AutoreleasePool& AutoreleasePool::instance() {
 }
 
 void AutoreleasePool::add(Ref* object) {
+    assertEngineThread();
     if (object) m_objects.push_back(object);
 }
 

@@ -5,10 +5,12 @@
 
 #include "engine/actions/action.h"
 #include "engine/base/log.h"
+#include "engine/base/thread_check.h"
 #include "engine/director/transition.h"
 #include "engine/nodes/layer.h"
 #include "engine/nodes/scene.h"
 #include "engine/platform/event_log.h"
+#include "engine/render/letterbox.h"
 #include "engine/render/renderer.h"
 #include "render/render_hooks.h"
 
@@ -26,12 +28,12 @@ const char* mainLayerName(const Scene& scene) {
     return scene.className();
 }
 
+// Every layer of the tree, under plain nodes too.
 void collectBackKeyLayers(Node& node, std::vector<RefPtr<Layer>>& out) {
     for (Node* child : node.children()) {
         auto* layer = dynamic_cast<Layer*>(child);
-        if (!layer) continue;
-        if (layer->isBackKeyEnabled()) out.emplace_back(layer);
-        collectBackKeyLayers(*layer, out);
+        if (layer && layer->isBackKeyEnabled()) out.emplace_back(layer);
+        collectBackKeyLayers(*child, out);
     }
 }
 
@@ -45,6 +47,10 @@ void logRunningScene(const Scene* running) {
     EventLog::instance().write("scene", "\"class\":" + EventLog::quote(mainLayerName(*running)));
 }
 }  // namespace
+
+Director::Director() {
+    claimEngineThread();
+}
 
 Director& Director::instance() {
     // Never destroyed: nodes released during static teardown still reach the scheduler.
@@ -67,21 +73,11 @@ void Director::setFrameSize(Size pixels) {
 }
 
 Vec2 Director::surfaceToDesign(Vec2 pixel) const {
-    if (m_designSize.width <= 0 || m_designSize.height <= 0) return pixel;
-    const float scale =
-        std::min(m_frameSize.width / m_designSize.width, m_frameSize.height / m_designSize.height);
-    if (scale <= 0) return pixel;
-    const float barX = (m_frameSize.width - m_designSize.width * scale) / 2;
-    const float barY = (m_frameSize.height - m_designSize.height * scale) / 2;
-    return {(pixel.x - barX) / scale, (m_frameSize.height - pixel.y - barY) / scale};
+    return Letterbox::fit(m_designSize, m_frameSize).surfaceToDesign(pixel);
 }
 
 Vec2 Director::designToSurface(Vec2 point) const {
-    const float scale =
-        std::min(m_frameSize.width / m_designSize.width, m_frameSize.height / m_designSize.height);
-    const float barX = (m_frameSize.width - m_designSize.width * scale) / 2;
-    const float barY = (m_frameSize.height - m_designSize.height * scale) / 2;
-    return {point.x * scale + barX, m_frameSize.height - (point.y * scale + barY)};
+    return Letterbox::fit(m_designSize, m_frameSize).designToSurface(point);
 }
 
 void Director::setRenderer(Renderer* renderer) {
@@ -94,6 +90,7 @@ void Director::setRenderer(Renderer* renderer) {
 }
 
 void Director::runWithScene(Scene* scene) {
+    assertEngineThread();
     if (!scene) {
         log("Director: runWithScene with no scene ignored");
         return;
@@ -107,6 +104,7 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
+    assertEngineThread();
     if (!scene) {
         log("Director: replaceScene with no scene ignored");
         return;
@@ -116,6 +114,7 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::pushScene(Scene* scene) {
+    assertEngineThread();
     if (!scene) {
         log("Director: pushScene with no scene ignored");
         return;
@@ -125,6 +124,7 @@ void Director::pushScene(Scene* scene) {
 }
 
 void Director::popScene() {
+    assertEngineThread();
     m_change = Change::Pop;
     m_pending.reset();
 }
@@ -147,9 +147,11 @@ Scene* Director::pendingScene() const {
 }
 
 void Director::pause() {
+    assertEngineThread();
     m_paused = true;
 }
 void Director::resume() {
+    assertEngineThread();
     // The host's first frame after a pause may span the whole time away.
     if (m_paused) m_skipNextDelta = true;
     m_paused = false;
@@ -169,10 +171,12 @@ void Director::purgeCachedData() {
 }
 
 void Director::queueTouch(TouchPhase phase, int id, Vec2 designPoint) {
+    assertEngineThread();
     m_touchQueue.push_back({phase, id, designPoint});
 }
 
 void Director::queueBackKey() {
+    assertEngineThread();
     ++m_backKeys;
 }
 
@@ -188,6 +192,7 @@ void Director::dispatchBackKey() {
 }
 
 bool Director::mainLoop(float dt) {
+    assertEngineThread();
     m_totalTime += dt;
     ++m_frames;
 

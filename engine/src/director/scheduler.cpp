@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-namespace engine {
+#include "engine/base/ref.h"
+#include "engine/base/thread_check.h"
 
-namespace {
-// Frame times summed in floats drift by a few ulps; without slack a 1 s timer driven by
-// 1/60 s frames would now and then fire one frame late and lose a tick over a long run.
-constexpr float kTolerance = 1e-4f;
-}  // namespace
+namespace engine {
 
 Scheduler::Timer* Scheduler::find(const void* target, const std::string& key) {
     for (Timer& timer : m_timers) {
@@ -22,17 +19,27 @@ const Scheduler::Timer* Scheduler::find(const void* target, const std::string& k
 }
 
 void Scheduler::schedule(const void* target, const std::string& key, Callback callback,
-                         float interval, bool paused, bool followsStage) {
+                         float interval, bool paused) {
+    add(target, key, std::move(callback), interval, paused, nullptr);
+}
+
+void Scheduler::scheduleForNode(Ref* node, const std::string& key, Callback callback,
+                                float interval, bool paused) {
+    add(node, key, std::move(callback), interval, paused, node);
+}
+
+void Scheduler::add(const void* target, const std::string& key, Callback callback, float interval,
+                    bool paused, Ref* node) {
+    assertEngineThread();
     interval = std::max(interval, 0.0f);
     if (Timer* timer = find(target, key)) {
         timer->callback = std::move(callback);
         timer->interval = interval;
         timer->paused = paused;
-        timer->followsStage = followsStage;
+        timer->node = node;
         return;
     }
-    m_timers.push_back(
-        {target, key, std::move(callback), interval, 0, paused, false, followsStage});
+    m_timers.push_back({target, key, std::move(callback), interval, 0, paused, false, node});
 }
 
 void Scheduler::removeMarked() {
@@ -74,7 +81,7 @@ bool Scheduler::isScheduled(const void* target, const std::string& key) const {
 
 void Scheduler::pauseTarget(const void* target) {
     for (Timer& timer : m_timers) {
-        if (timer.target == target && timer.followsStage) timer.paused = true;
+        if (timer.target == target && timer.node) timer.paused = true;
     }
 }
 
@@ -85,6 +92,7 @@ void Scheduler::resumeTarget(const void* target) {
 }
 
 void Scheduler::update(float dt) {
+    assertEngineThread();
     m_updating = true;
     // Timers added by callbacks land behind `count` and start with the next frame.
     const std::size_t count = m_timers.size();
@@ -100,6 +108,8 @@ void Scheduler::update(float dt) {
                 : 0;
         // The callback may unschedule or re-schedule its own timer (and the vector may grow),
         // so it runs from a local and goes back only when nobody replaced or removed it.
+        // A live node timer means a live node: its destructor unschedules it.
+        const RefPtr<Ref> holdNode(timer.node);
         Callback callback = std::move(timer.callback);
         timer.callback = nullptr;
         callback(sinceLastFire);

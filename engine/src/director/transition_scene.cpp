@@ -25,9 +25,16 @@ void TransitionScene::onEnter() {
         [this](float dt) {
             m_elapsed += dt;
             setNeedsRedraw();
-            if (m_elapsed >= m_duration) finish();
+            if (m_elapsed >= m_duration && mayHandOver()) finish();
         },
         0);
+}
+
+bool TransitionScene::mayHandOver() const {
+    // A newer navigation wins: a transition covered by another (which shows it as its old
+    // screen), or one whose frame already asked for another scene, never hands over.
+    const Director& director = Director::instance();
+    return director.runningScene() == this && !director.hasPendingChange();
 }
 
 void TransitionScene::finish() {

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/base/thread_check.h"
+
 namespace engine {
 
 namespace {
+// A receiver that is also a node is held while it is called: its callback may remove it.
+Ref* holdable(TouchDelegate* delegate) {
+    return dynamic_cast<Ref*>(delegate);
+}
+
 template <class Handlers>
 auto findHandler(Handlers& handlers, const TouchDelegate* delegate) {
     return std::find_if(handlers.begin(), handlers.end(), [delegate](const auto& handler) {
@@ -14,6 +21,7 @@ auto findHandler(Handlers& handlers, const TouchDelegate* delegate) {
 }  // namespace
 
 void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallows) {
+    assertEngineThread();
     if (!delegate || hasDelegate(delegate)) return;
     Handler handler{delegate, priority, swallows, m_nextOrder++, false};
     if (m_dispatchDepth > 0) {
@@ -69,6 +77,7 @@ void TouchDispatcher::commitPendingChanges() {
 }
 
 void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
+    assertEngineThread();
     if (phase == TouchPhase::Began) {
         // A beginning for a finger still down means its end was lost: cancel the old touch.
         if (auto lost = m_touches.find(id); lost != m_touches.end()) {
@@ -86,6 +95,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
         for (std::size_t i = 0; i < m_handlers.size(); ++i) {
             const Handler& handler = m_handlers[i];
             if (handler.removed) continue;
+            const RefPtr<Ref> hold(holdable(handler.delegate));
             if (!handler.delegate->onTouchBegan(touch.get())) continue;
             // The claimer may have unregistered itself from inside onTouchBegan.
             if (m_handlers[i].removed) continue;
@@ -103,6 +113,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
             if (current == m_touches.end() || current->second.touch.get() != touch.get()) break;
             const auto& live = current->second.claimers;
             if (std::find(live.begin(), live.end(), delegate) == live.end()) continue;
+            const RefPtr<Ref> hold(holdable(delegate));
             switch (phase) {
                 case TouchPhase::Moved:
                     delegate->onTouchMoved(touch.get());

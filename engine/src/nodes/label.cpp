@@ -94,7 +94,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const Size size(m_texture->size().width / m_renderScale,
                     m_texture->size().height / m_renderScale);
     render::drawTexturedBox(renderer, m_texture.get(), nodeToWorld, size, Rect(0, 0, 1, 1), flipX(),
-                            Color4B(color(), opacity()));
+                            displayedColor());
 }
 
 void Label::appendDumpFields(std::string& json) const {

@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "engine/actions/grid_actions.h"
 #include "engine/base/log.h"
+#include "engine/base/thread_check.h"
 #include "engine/director/director.h"
 #include "render/render_hooks.h"
 
@@ -39,6 +40,7 @@ bool Node::init() {
 }
 
 void Node::addChild(Node* child, int z, int tag) {
+    assertEngineThread();
     if (!child) {
         log("Node: addChild with no child ignored");
         return;
@@ -54,7 +56,7 @@ void Node::addChild(Node* child, int z, int tag) {
     if (tag != kNoTag) child->m_tag = tag;
     child->m_orderOfArrival = nextOrderOfArrival++;
     m_children.push_back(child);
-    m_childrenNeedSort = true;
+    m_drawOrderStale = true;
     setNeedsRedraw();
     if (m_running) {
         child->onEnter();
@@ -77,9 +79,12 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;  // an exit hook already removed it
     m_children.erase(it);
+    m_drawOrderStale = true;
     setNeedsRedraw();
     child->setParent(nullptr);
-    child->release();
+    // The parent's reference goes at the end of the frame: a hook or a loop further up the
+    // stack may still hold the child by a raw pointer.
+    child->autorelease();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -106,16 +111,19 @@ void Node::removeFromParent(bool cleanup) {
 void Node::reorderChild(Node* child, int z) {
     if (!child || child->m_parent != this || child->m_z == z) return;
     child->m_z = z;
-    m_childrenNeedSort = true;
+    m_drawOrderStale = true;
     setNeedsRedraw();
 }
 
-void Node::sortChildrenIfNeeded() {
-    if (!m_childrenNeedSort) return;
-    std::sort(m_children.begin(), m_children.end(), [](const Node* l, const Node* r) {
-        return l->m_z != r->m_z ? l->m_z < r->m_z : l->m_orderOfArrival < r->m_orderOfArrival;
-    });
-    m_childrenNeedSort = false;
+const std::vector<Node*>& Node::drawOrder() {
+    if (m_drawOrderStale) {
+        m_drawOrder = m_children;
+        std::sort(m_drawOrder.begin(), m_drawOrder.end(), [](const Node* l, const Node* r) {
+            return l->m_z != r->m_z ? l->m_z < r->m_z : l->m_orderOfArrival < r->m_orderOfArrival;
+        });
+        m_drawOrderStale = false;
+    }
+    return m_drawOrder;
 }
 
 void Node::setPosition(Vec2 position) {
@@ -184,10 +192,24 @@ void Node::setOpacity(std::uint8_t opacity) {
     setNeedsRedraw();
 }
 
+void Node::setPassedTint(Color4B tint) {
+    if (tint == m_passedTint) return;
+    m_passedTint = tint;
+    setNeedsRedraw();
+}
+
 void Node::setIgnoresAnchorForPosition(bool ignore) {
     if (ignore == m_ignoreAnchor) return;
     m_ignoreAnchor = ignore;
     markTransformDirty();
+}
+
+Color4B Node::displayedColor() const {
+    const auto times = [](std::uint8_t own, std::uint8_t passed) {
+        return std::uint8_t((own * passed + 127) / 255);
+    };
+    return {times(m_color.r, m_passedTint.r), times(m_color.g, m_passedTint.g),
+            times(m_color.b, m_passedTint.b), times(m_opacity, m_passedTint.a)};
 }
 
 void Node::markTransformDirty() {
@@ -284,8 +306,8 @@ void Node::cleanup() {
 }
 
 void Node::schedule(const std::string& key, std::function<void(float)> callback, float interval) {
-    Director::instance().scheduler().schedule(this, key, std::move(callback), interval, !m_running,
-                                              true);
+    Director::instance().scheduler().scheduleForNode(this, key, std::move(callback), interval,
+                                                     !m_running);
 }
 
 void Node::scheduleOnce(const std::string& key, std::function<void()> callback, float delay) {
@@ -347,14 +369,18 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
         return;
     }
     const AffineTransform nodeToWorld = nodeToParentTransform().then(parentToWorld);
-    sortChildrenIfNeeded();
-    // Indexes, not iterators: a draw hook may remove a child.
+    // Indexes into the draw list, which only visit and hit tests rebuild: a draw hook may add
+    // or remove children. Removed ones live to the frame's end, so every pointer in the list
+    // stays valid; they are skipped once they have left.
+    drawOrder();
     std::size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->m_z < 0; ++i) {
-        m_children[i]->visit(renderer, nodeToWorld);
+    for (; i < m_drawOrder.size() && m_drawOrder[i]->m_z < 0; ++i) {
+        if (m_drawOrder[i]->m_parent == this) m_drawOrder[i]->visit(renderer, nodeToWorld);
     }
     draw(renderer, nodeToWorld);
-    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, nodeToWorld);
+    for (; i < m_drawOrder.size(); ++i) {
+        if (m_drawOrder[i]->m_parent == this) m_drawOrder[i]->visit(renderer, nodeToWorld);
+    }
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

@@ -70,7 +70,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const Rect uv(m_textureRect.minX() / width, m_textureRect.minY() / height,
                   m_textureRect.size.width / width, m_textureRect.size.height / height);
     render::drawTexturedBox(renderer, m_texture.get(), nodeToWorld, m_textureRect.size, uv, flipX(),
-                            Color4B(color(), opacity()));
+                            displayedColor());
 }
 
 void Sprite::appendDumpFields(std::string& json) const {

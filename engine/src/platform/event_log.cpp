@@ -12,7 +12,8 @@ EventLog& EventLog::instance() {
 }
 
 bool EventLog::open(const std::string& path) {
-    close();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    closeLocked();
     m_file = std::fopen(path.c_str(), "w");
     m_path = path;
     m_writeFailed = false;
@@ -25,6 +26,16 @@ bool EventLog::open(const std::string& path) {
 }
 
 void EventLog::close() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    closeLocked();
+}
+
+bool EventLog::isOpen() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_file != nullptr;
+}
+
+void EventLog::closeLocked() {
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;
@@ -32,6 +43,8 @@ void EventLog::close() {
 }
 
 void EventLog::write(const std::string& type, const std::string& fields) {
+    // Any thread may log: one line at a time, and never into a file being closed.
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_file) return;
     const double t = Director::instance().totalTime();
     const bool written =

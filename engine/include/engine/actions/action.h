@@ -10,7 +10,7 @@ namespace engine {
 class Node;
 
 class Action : public Ref {
-public:
+  public:
     virtual void startWithTarget(Node* target);
     virtual void stop();
     /// Advances by dt seconds.
@@ -20,21 +20,21 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
-protected:
+  protected:
     Node* m_target = nullptr;  // not retained: the action manager keeps the pair together
     int m_tag = -1;
 };
 
 class FiniteTimeAction : public Action {
-public:
+  public:
     float duration() const { return m_duration; }
 
-protected:
+  protected:
     float m_duration = 0;
 };
 
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
@@ -42,20 +42,22 @@ public:
     virtual void update(float t) = 0;
     float elapsed() const { return m_elapsed; }
 
-protected:
+  protected:
     bool initWithDuration(float duration);
+    /// The elapsed time has reached the duration, within the scheduler's tolerance.
+    bool reachedEnd() const;
     float m_elapsed = 0;
     bool m_firstStep = true;
 };
 
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return m_done; }
     virtual void execute() = 0;
 
-private:
+  private:
     bool m_done = false;
 };
 

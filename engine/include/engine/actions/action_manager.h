@@ -1,4 +1,6 @@
-// Runs every node's actions once a frame. Keeps the node and its actions alive while they run.
+// Runs every node's actions once a frame. Holds the actions; holds a node only while one of its
+// actions steps, so a node nothing else holds (off stage, or removed without clean-up) is
+// freed, and its destructor removes its actions.
 #pragma once
 
 #include <vector>
@@ -11,7 +13,7 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
@@ -21,9 +23,9 @@ public:
     void resumeTarget(Node* target);
     void update(float dt);
 
-private:
+  private:
     struct Entry {
-        RefPtr<Node> target;
+        Node* target;
         RefPtr<Action> action;
         bool paused;
         bool removed;

@@ -1,9 +1,25 @@
-// Reference counting for every engine object that nodes, actions and caches share.
+// Reference counting for every engine object that nodes, actions and caches share, and the
+// one ownership rule of the engine.
 //
 // An object starts with one reference owned by whoever called `new`. Factories hand that
-// reference to the autorelease pool, which drops it at the end of the current frame; anyone
-// who keeps the object longer (a parent keeps its children, an action manager its actions)
-// retains it. Objects are deleted when the last reference goes.
+// reference to the autorelease pool, which drops it at the end of the current frame (after
+// drawing); objects are deleted when the last reference goes.
+//
+// Who holds a reference (a RefPtr, or a retain):
+//   - a parent holds its children; the action manager its actions; a cache what it caches;
+//   - anything that keeps an object past the current call: members, lambdas stored in timers
+//     or callbacks, the director's scene stack;
+//   - the engine while it calls into a node: the scheduler holds a node while the node's timer
+//     runs, the action manager while one of its actions steps, the touch dispatcher while a
+//     receiver is called, a menu the item a finger is on.
+// Who may keep a raw pointer: anyone, for the length of one call (a function's arguments and
+// locals, a loop over children). Never across frames, never in a member without a reason
+// written beside it (a child pointer next to the parent that holds it).
+//
+// Removing a node from its parent defers its release to the end of the frame: a hook, a loop
+// or a callback further up the stack may still hold it by a raw pointer, and it stays valid
+// until the pool drains. Timers, actions and touch receivers never keep a node alive on their
+// own: a node nothing holds is freed at the frame's end, and its destructor unregisters it.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +29,7 @@
 namespace engine {
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -25,16 +41,16 @@ public:
     Ref* autorelease();
     int referenceCount() const { return m_references; }
 
-protected:
+  protected:
     Ref() = default;
 
-private:
+  private:
     int m_references = 1;
 };
 
 /// The per-frame pool: the director drains it once every frame, after drawing.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& instance();
     void add(Ref* object);
     /// Releases every object added since the last drain (objects autoreleased while draining
@@ -42,7 +58,7 @@ public:
     void drain();
     std::size_t size() const { return m_objects.size(); }
 
-private:
+  private:
     std::vector<Ref*> m_objects;
 };
 
@@ -59,10 +75,10 @@ T* createAutoreleased(Args&&... args) {
     return object;
 }
 
-/// A retaining pointer for members that must keep an object alive.
+/// A retaining pointer: the way to hold an object past the current call (see above).
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(T* object) : m_object(object) {  // NOLINT: implicit by design
         if (m_object) m_object->retain();
@@ -82,7 +98,7 @@ public:
     T& operator*() const { return *m_object; }
     explicit operator bool() const { return m_object != nullptr; }
 
-private:
+  private:
     T* m_object = nullptr;
 };
 

@@ -53,6 +53,8 @@ class Director {
     std::size_t sceneStackDepth() const { return m_stack.size(); }
     /// The scene that will run after the pending change, if any.
     Scene* pendingScene() const;
+    /// A replace, push or pop waits for the next frame.
+    bool hasPendingChange() const { return m_change != Change::None; }
     /// Releases (with cleanup) every scene kept under the running one by a push, once this
     /// frame's scene change is done. For a pushed screen that is left without being popped.
     void dropCoveredScenes() { m_dropCovered = true; }
@@ -107,7 +109,7 @@ class Director {
     void reset();
 
   private:
-    Director() = default;
+    Director();
     enum class Change { None, Replace, Push, Pop };
     void applyPendingChange();
     void applyPendingSceneChange();

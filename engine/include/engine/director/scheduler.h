@@ -13,15 +13,22 @@ namespace engine {
 class Ref;
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float elapsed)>;
 
+    /// Slack for frame times summed in floats: a 1 s timer (or action) driven by 1/60 s frames
+    /// ends on frame 60, not now and then on frame 61.
+    static constexpr float kTolerance = 1e-4f;
+
     /// `target` is not retained: unschedule before it dies (nodes do so themselves).
-    /// A paused registration waits for resumeTarget. `followsStage` marks a node's own timer:
-    /// only those are paused and resumed by pauseTarget / resumeTarget (the node leaving and
-    /// entering the stage); director-level timers on the same target keep running.
+    /// A paused registration waits for resumeTarget. Director-level timer: any target, and
+    /// pauseTarget / resumeTarget leave it running.
     void schedule(const void* target, const std::string& key, Callback callback, float interval,
-                  bool paused = false, bool followsStage = false);
+                  bool paused = false);
+    /// A node's own timer: paused and resumed with the node leaving and entering the stage,
+    /// and the node is held while its callback runs (the callback may drop its last owner).
+    void scheduleForNode(Ref* node, const std::string& key, Callback callback, float interval,
+                         bool paused);
     void unschedule(const void* target, const std::string& key);
     void unscheduleAllFor(const void* target);
     void unscheduleAll();
@@ -33,7 +40,7 @@ public:
     /// One frame of `dt` seconds.
     void update(float dt);
 
-private:
+  private:
     struct Timer {
         const void* target;
         std::string key;
@@ -42,8 +49,10 @@ private:
         float elapsed;
         bool paused;
         bool removed;
-        bool followsStage;
+        Ref* node;  // a node's own timer: follows the stage, held while it runs
     };
+    void add(const void* target, const std::string& key, Callback callback, float interval,
+             bool paused, Ref* node);
     Timer* find(const void* target, const std::string& key);
     const Timer* find(const void* target, const std::string& key) const;
     /// Erases timers marked removed, unless an update is running.

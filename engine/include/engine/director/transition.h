@@ -10,7 +10,7 @@
 namespace engine {
 
 class TransitionScene : public Scene {
-public:
+  public:
     Scene* incomingScene() const { return m_in.get(); }
     Scene* outgoingScene() const { return m_out.get(); }
     float duration() const { return m_duration; }
@@ -21,11 +21,12 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
     const char* className() const override { return "TransitionScene"; }
 
-protected:
+  protected:
     bool init(float duration, Scene* incoming);
     using Scene::init;
     /// Progress 0..1 of the transition's own animation.
     virtual void drawTransition(Renderer& renderer, float t);
+    bool mayHandOver() const;
     void finish();
 
     RefPtr<Scene> m_in;
@@ -37,47 +38,47 @@ protected:
 
 /// The new scene slides in from the left (pushing the old one out to the right).
 class TransitionSlideInL : public TransitionScene {
-public:
+  public:
     static TransitionSlideInL* create(float duration, Scene* scene);
     const char* className() const override { return "TransitionSlideInL"; }
 
-protected:
+  protected:
     void drawTransition(Renderer& renderer, float t) override;
     virtual float direction() const { return -1; }
 };
 
 class TransitionSlideInR : public TransitionSlideInL {
-public:
+  public:
     static TransitionSlideInR* create(float duration, Scene* scene);
     const char* className() const override { return "TransitionSlideInR"; }
 
-protected:
+  protected:
     float direction() const override { return 1; }
 };
 
 /// Fades the old scene out to a colour, then the new one in.
 class TransitionFade : public TransitionScene {
-public:
+  public:
     static TransitionFade* create(float duration, Scene* scene, Color3B color = colors::kBlack);
     const char* className() const override { return "TransitionFade"; }
 
-protected:
+  protected:
     void drawTransition(Renderer& renderer, float t) override;
 
-private:
+  private:
     Color3B m_color;
 };
 
 /// Curls the old scene away like a page (deformed geometry) to reveal the new one.
 class TransitionPageTurn : public TransitionScene {
-public:
+  public:
     static TransitionPageTurn* create(float duration, Scene* scene, bool backwards = false);
     const char* className() const override { return "TransitionPageTurn"; }
 
-protected:
+  protected:
     void drawTransition(Renderer& renderer, float t) override;
 
-private:
+  private:
     bool m_backwards = false;
 };
 

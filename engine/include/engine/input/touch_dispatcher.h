@@ -1,7 +1,8 @@
 // Targeted touch dispatch: receivers sorted by priority (lowest first, equal priorities in
 // order of registration). A swallowing claim hides the touch from the receivers after it.
 // Each finger is its own touch. Changes to the receiver list during a dispatch take effect
-// for the next touch; a receiver removed during a dispatch is not called again.
+// for the next touch; a receiver removed during a dispatch is not called again, and one that
+// goes (unregistered, or destroyed) leaves the claims of every touch at once.
 #pragma once
 
 #include <map>
@@ -14,11 +15,12 @@ namespace engine {
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 class TouchDispatcher {
-public:
+  public:
     /// Menus register at this priority, swallowing.
     static constexpr int kMenuPriority = -128;
 
-    /// Registering a registered receiver again is ignored. Receivers are not retained.
+    /// Registering a registered receiver again is ignored. Receivers are not retained; one that
+    /// is reference counted is held while it is called.
     void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallows);
     void removeDelegate(TouchDelegate* delegate);
     void removeAllDelegates();
@@ -30,7 +32,7 @@ public:
     void cancelAll();
     int activeTouches() const { return static_cast<int>(m_touches.size()); }
 
-private:
+  private:
     struct Handler {
         TouchDelegate* delegate;
         int priority;

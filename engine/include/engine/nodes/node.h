@@ -21,7 +21,7 @@ class GridEffect;
 class Renderer;
 
 class Node : public Ref {
-public:
+  public:
     static constexpr int kNoTag = -1;
 
     static Node* create();
@@ -30,9 +30,11 @@ public:
     virtual bool init();
 
     // Tree. Children draw in ascending z-order, ties in order of addition; negative z draws
-    // before the node's own picture.
+    // before the node's own picture. Removal defers the release to the end of the frame.
     virtual void addChild(Node* child, int z = 0, int tag = kNoTag);
+    /// The first direct child with the tag, in order of addition.
     Node* getChildByTag(int tag) const;
+    /// In order of addition, whatever their z-order and whether drawn yet.
     const std::vector<Node*>& children() const { return m_children; }
     Node* parent() const { return m_parent; }
     /// `cleanup` stops the removed node's timers and actions for good.
@@ -76,6 +78,11 @@ public:
     virtual void setColor(Color3B color);
     std::uint8_t opacity() const { return m_opacity; }
     virtual void setOpacity(std::uint8_t opacity);
+    /// The tint and opacity a menu item passes on to the pictures it shows; they multiply the
+    /// node's own rather than replace them.
+    void setPassedTint(Color4B tint);
+    /// What the node's picture is drawn with: its own tint and opacity times the passed ones.
+    Color4B displayedColor() const;
 
     // Transforms (cached behind a dirty flag).
     const AffineTransform& nodeToParentTransform() const;
@@ -127,15 +134,16 @@ public:
     /// Extra JSON members for dumps, each starting with a comma (`,"text":"hi"`).
     virtual void appendDumpFields(std::string& json) const;
 
-protected:
+  protected:
     Node();
     void markTransformDirty();
     /// The picture changed: when this node is on stage, the next frame draws.
     void setNeedsRedraw();
-    /// Children sorted for drawing (stable by z).
-    void sortChildrenIfNeeded();
+    /// The children in drawing order: by z, ties in order of addition. Valid until the next
+    /// change to the children.
+    const std::vector<Node*>& drawOrder();
 
-private:
+  private:
     void setParent(Node* parent) { m_parent = parent; }
     void detachChild(Node* child, bool cleanup);
 
@@ -144,7 +152,8 @@ private:
     int m_z = 0;
     int m_tag = kNoTag;
     unsigned m_orderOfArrival = 0;
-    bool m_childrenNeedSort = false;
+    std::vector<Node*> m_drawOrder;
+    bool m_drawOrderStale = false;
 
     Vec2 m_position;
     Vec2 m_anchor;
@@ -157,6 +166,7 @@ private:
     bool m_ignoreAnchor = false;
     Color3B m_color;
     std::uint8_t m_opacity = 255;
+    Color4B m_passedTint;
 
     mutable AffineTransform m_transform;
     mutable bool m_transformDirty = true;

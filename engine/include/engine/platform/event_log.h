@@ -1,8 +1,10 @@
 // The events log (--events FILE): one JSON object a line, {"t": game seconds, "type": ...},
-// flushed as written so a killed process leaves every event up to its death.
+// flushed as written so a killed process leaves every event up to its death. Any thread may
+// write, like the log.
 #pragma once
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +16,7 @@ class EventLog {
     static EventLog& instance();
     bool open(const std::string& path);
     void close();
-    bool isOpen() const { return m_file != nullptr; }
+    bool isOpen() const;
 
     /// `fields` are already-encoded JSON members without braces: "\"file\":\"click.mp3\"".
     void write(const std::string& type, const std::string& fields);
@@ -23,6 +25,9 @@ class EventLog {
     static std::string quote(const std::string& text);
 
   private:
+    void closeLocked();
+
+    mutable std::mutex m_mutex;
     std::FILE* m_file = nullptr;
     std::string m_path;
     bool m_writeFailed = false;  // said once on standard error
