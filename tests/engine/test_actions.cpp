@@ -75,6 +75,44 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const Node& n) { return n.rotation(); }, 0, 10}),
     [](const auto& param) { return std::string(param.param.name); });
 
+struct LastFrameCase {
+    const char* name;
+    std::function<engine::Action*()> make;
+    int lastFrame;  // at 60 frames a second
+};
+
+class ActionLastFrame : public ActionsTest, public ::testing::WithParamInterface<LastFrameCase> {};
+
+// Frame times summed in floats fall short of the duration by a few ulps.
+TEST_P(ActionLastFrame, EndsOnTheFrameItsDurationFills) {
+    const LastFrameCase& c = GetParam();
+    m_node->runAction(c.make());
+    int frame = 0;
+    while (m_node->numberOfRunningActions() > 0 && frame < 200) {
+        m_harness.frame();
+        ++frame;
+    }
+    EXPECT_EQ(frame, c.lastFrame) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ActionLastFrame,
+    ::testing::Values(
+        LastFrameCase{"OneSecond", [] { return engine::MoveBy::create(1, {10, 0}); }, 60},
+        LastFrameCase{"ElasticOfOnePointThree",
+                      [] {
+                          return engine::EaseElasticOut::create(
+                              engine::ScaleTo::create(1.3f, 2));
+                      },
+                      78},
+        LastFrameCase{"TwoHalvesInSequence",
+                      [] {
+                          return engine::Sequence::create({engine::FadeTo::create(0.5f, 0),
+                                                           engine::FadeTo::create(0.5f, 255)});
+                      },
+                      60}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(ActionsTest, PulseReturnsToItsStartScale) {
     m_node->setScale(0.8f);
     m_node->runAction(engine::Sequence::create(

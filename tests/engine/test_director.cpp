@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "engine/testing/harness.h"
 #include "journal_node.h"
@@ -288,6 +289,19 @@ TEST_P(TransitionOverTransition, TheNewerWinsAndTheOlderNeverHandsOver) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, TransitionOverTransition,
                          ::testing::Values(0.25f, 0.5f - 1.0f / 60));
+
+TEST(DirectorDeathTest, EngineCallsOffTheDirectorsThreadAreCaughtInDebugBuilds) {
+    Harness harness;
+    bool offThread = true;
+    std::thread([&] { offThread = !engine::isEngineThread(); }).join();
+    EXPECT_TRUE(offThread);
+    EXPECT_TRUE(engine::isEngineThread());
+#ifndef NDEBUG
+    EXPECT_DEATH(std::thread([] { Director::instance().queueBackKey(); }).join(),
+                 "off the engine's thread");
+    EXPECT_DEATH(std::thread([] { Scene::create(); }).join(), "off the engine's thread");
+#endif
+}
 
 class BackLayer : public Layer {
   public:

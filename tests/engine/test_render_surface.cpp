@@ -28,6 +28,44 @@ TEST_F(RenderTest, AWideSurfaceShowsAllOfTheDesignBetweenBars) {
     EXPECT_TRUE(near(colorAt(frame, 640, 700), kOrange));
 }
 
+class OddSurface : public RenderTest, public ::testing::WithParamInterface<engine::Size> {};
+
+// Odd sizes leave a half pixel to round: a touch on the picture's first or last pixel must
+// land inside the design space, and one on the bar beside it outside.
+TEST_P(OddSurface, TouchesMapThroughThePixelsThePictureCovers) {
+    const engine::Size surface = GetParam();
+    recreateSurface(int(surface.width), int(surface.height));
+    m_scene->addChild(spriteOf(solidImage(800, 480, kWhite), Vec2(400, 240)));
+    const Image frame = drawFrame();
+    const int row = frame.height / 2;
+    const int column = frame.width / 2;
+    int first = 0;
+    while (first < frame.width && !near(colorAt(frame, first, row), kWhite)) ++first;
+    int last = frame.width - 1;
+    while (last > first && !near(colorAt(frame, last, row), kWhite)) --last;
+    int top = 0;
+    while (top < frame.height && !near(colorAt(frame, column, top), kWhite)) ++top;
+    int bottom = frame.height - 1;
+    while (bottom > top && !near(colorAt(frame, column, bottom), kWhite)) --bottom;
+    const Director& director = Director::instance();
+    auto inside = [&](int x, int y) {
+        const Vec2 point = director.surfaceToDesign(Vec2(float(x) + 0.5f, float(y) + 0.5f));
+        return point.x >= 0 && point.x <= 800 && point.y >= 0 && point.y <= 480;
+    };
+    EXPECT_TRUE(inside(first, row));
+    EXPECT_TRUE(inside(last, row));
+    EXPECT_TRUE(inside(column, top));
+    EXPECT_TRUE(inside(column, bottom));
+    EXPECT_TRUE(first == 0 || !inside(first - 1, row));
+    EXPECT_TRUE(last + 1 == frame.width || !inside(last + 1, row));
+    EXPECT_TRUE(top == 0 || !inside(column, top - 1));
+    EXPECT_TRUE(bottom + 1 == frame.height || !inside(column, bottom + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OddSurface,
+                         ::testing::Values(engine::Size(1001, 601), engine::Size(803, 479),
+                                           engine::Size(641, 480), engine::Size(1279, 719)));
+
 TEST_F(RenderTest, ScreenshotIsAPngAtSurfaceSize) {
     recreateSurface(1280, 720);
     m_scene->addChild(spriteOf(solidImage(100, 100, kOrange), Vec2(400, 240)));
