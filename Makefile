@@ -81,3 +81,9 @@ fuzz: release
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz build-fuzz $(FUZZ_TARGETS)
+
+# Minutes long: SDL and GL driven as the engine drives them, launched by the hundred with
+# llvmpipe's helper threads on, counting the runs that die of their own; not part of `test`.
+.PHONY: llvmpipe-repro
+llvmpipe-repro: release
+	@python3 tests/llvmpipe/run.py build/tests/llvmpipe/llvmpipe_present_repro 1000 8

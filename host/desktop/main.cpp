@@ -1,6 +1,7 @@
 // corvana: the desktop host. It plays the phone's part for the game: a window (or an offscreen
 // surface), touches from the mouse and touch screens, the back key, background and
 // foreground, and the automation, demo and monkey modes.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,6 +23,16 @@ std::string executableDir(const char* argv0) {
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) self = std::filesystem::absolute(argv0, ec);
     return self.parent_path().string();
+}
+
+// Mesa's software rasteriser (llvmpipe) draws on helper threads unless told not to, and with
+// them it has corrupted its own heap in the present: one of its helper threads still unlocks
+// a fence the driver has freed (tests/llvmpipe drives SDL and GL the same way without the game).
+// Every call of ours is made on the one engine thread, so the only cure is to keep the helpers off,
+// for every run, windowed or not, before SDL loads GL. Other drivers ignore the variable; a user
+// who sets it keeps their value.
+void keepLlvmpipeOnOneThread() {
+    ::setenv("LP_NUM_THREADS", "0", 0);
 }
 
 // Never destroyed: unloading the GL driver at exit would leave its allocations unaccounted,
@@ -74,6 +85,7 @@ int run(corvana::host::Options& options) {
 
 int main(int argc, char** argv) {
     using namespace corvana::host;
+    keepLlvmpipeOnOneThread();
     ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::cerr << "corvana: " << parsed.error << std::endl;
