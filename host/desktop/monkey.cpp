@@ -9,7 +9,7 @@
 #include "GameManager.h"
 #include "driver.h"
 #include "engine/director/director.h"
-#include "engine/director/transition.h"
+#include "engine/director/transition_scene.h"
 #include "engine/nodes/layer.h"
 #include "engine/nodes/menu_item.h"
 #include "scene_query.h"

@@ -6,7 +6,7 @@
 #include "engine/actions/action.h"
 #include "engine/base/log.h"
 #include "engine/base/thread_check.h"
-#include "engine/director/transition.h"
+#include "engine/director/transition_scene.h"
 #include "engine/nodes/layer.h"
 #include "engine/nodes/scene.h"
 #include "engine/platform/event_log.h"

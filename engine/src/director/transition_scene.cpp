@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "engine/director/director.h"
-#include "engine/director/transition.h"
+#include "engine/director/transition_scene.h"
 
 namespace engine {
 

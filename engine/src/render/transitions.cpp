@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/director/director.h"
-#include "engine/director/transition.h"
+#include "engine/director/transition_fade.h"
+#include "engine/director/transition_page_turn.h"
+#include "engine/director/transition_slide.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
