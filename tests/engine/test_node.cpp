@@ -86,6 +86,31 @@ TEST(Node, GetChildByTagAnswersTheFirstDirectChild) {
     EXPECT_EQ(root->getChildByTag(12), tagged);
 }
 
+// Drawing sorts a list of its own: the tree's order stays the order of addition.
+TEST(Node, ChildOrderIsTheSameBeforeAndAfterTheFirstDraw) {
+    std::vector<std::string> journal;  // outlives the harness, which exits the scenes
+    Harness harness;
+    Scene* scene = Scene::create();
+    Probe* high = Probe::create("high", &journal);
+    Probe* low = Probe::create("low", &journal);
+    Probe* middle = Probe::create("middle", &journal);
+    scene->addChild(high, 5, 1);
+    scene->addChild(low, -1, 1);
+    scene->addChild(middle, 0);
+    const std::vector<Node*> added{high, low, middle};
+    Director::instance().runWithScene(scene);
+    EXPECT_EQ(scene->children(), added);
+    EXPECT_EQ(scene->getChildByTag(1), high);
+    journal.clear();
+    harness.frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"draw low", "draw middle", "draw high"}));
+    EXPECT_EQ(scene->children(), added);
+    EXPECT_EQ(scene->getChildByTag(1), high);
+    scene->reorderChild(middle, 9);
+    harness.frame();
+    EXPECT_EQ(scene->children(), added);
+}
+
 TEST(Node, BoundingBoxFollowsAnchorScaleAndClockwiseRotation) {
     Harness harness;
     Node* node = Node::create();
