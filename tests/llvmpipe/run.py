@@ -2,7 +2,7 @@
 game, each SIGKILLed at a random moment or left to finish, and counts the ones that died of
 their own (any signal but our SIGKILL, or a non-zero exit).
 
-usage: run.py REPRO [RUNS] [PARALLEL] [--threads N|--no-threads]
+usage: run.py REPRO [RUNS] [PARALLEL] [--no-threads] [--size=WxH]
 
 By default LP_NUM_THREADS is taken out of the environment, so llvmpipe starts its helper
 threads; --no-threads sets it to 0 (the host's workaround) for comparison."""
@@ -24,6 +24,8 @@ def main():
     env.pop("LP_NUM_THREADS", None)
     if "--no-threads" in flags:
         env["LP_NUM_THREADS"] = "0"
+    size = next((f.split("=", 1)[1] for f in flags if f.startswith("--size=")), "160x96")
+    width, height = size.split("x")
     rng = random.Random(1)
     running = []
     deaths = []
@@ -32,7 +34,7 @@ def main():
     while finished < runs:
         while len(running) < parallel and started < runs:
             frames = rng.choice([120, 600, 3000])
-            proc = subprocess.Popen([repro, str(frames)], env=env, stdout=subprocess.DEVNULL,
+            proc = subprocess.Popen([repro, str(frames), width, height], env=env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.PIPE)
             kill_at = time.monotonic() + rng.uniform(0.1, 4.0) if rng.random() < 0.7 else None
             running.append((proc, kill_at))
@@ -46,7 +48,8 @@ def main():
                     proc.kill()
                     proc.wait()
                     finished += 1
-                    if proc.returncode != -signal.SIGKILL:
+                    # It may have finished on its own just before the kill.
+                    if proc.returncode not in (0, -signal.SIGKILL):
                         deaths.append((proc.returncode, proc.stderr.read().decode()[-400:]))
                 else:
                     still.append((proc, kill_at))
