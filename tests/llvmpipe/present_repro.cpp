@@ -1,8 +1,10 @@
 // llvmpipe_present_repro: what the game asks of SDL and GL each frame, without the game. An
 // offscreen (or windowed) SDL renderer; every frame a few textures are made, drawn as
 // triangles and destroyed, then the frame is presented and GL flushed -- all on the main
-// thread, as the engine does. With llvmpipe's helper threads on, Mesa has been seen to corrupt
-// its heap in the present; run.py launches many of these to count such deaths.
+// thread, as the engine does. Every other frame also draws through an offscreen target made
+// and destroyed in that frame, as page turns and ripples do. With llvmpipe's helper threads on,
+// Mesa has been seen to corrupt its heap in the present; run.py launches many of these to count
+// such deaths.
 //
 //   llvmpipe_present_repro [FRAMES] [WIDTH] [HEIGHT]
 #include <SDL.h>
@@ -73,6 +75,18 @@ int main(int argc, char** argv) {
             }
         }
         for (SDL_Texture* texture : kept) drawQuad(renderer, texture, 5, 5, 30);
+        if (frame % 2 == 0) {
+            SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888,
+                                                    SDL_TEXTUREACCESS_TARGET, width, height);
+            if (target && SDL_SetRenderTarget(renderer, target) == 0) {
+                SDL_SetRenderDrawColor(renderer, 40, 40, 40, 255);
+                SDL_RenderClear(renderer);
+                if (!kept.empty()) drawQuad(renderer, kept.front(), 10, 10, 40);
+                SDL_SetRenderTarget(renderer, nullptr);
+                drawQuad(renderer, target, 0, 0, float(width) / 2);
+            }
+            if (target) SDL_DestroyTexture(target);
+        }
         if (kept.size() > 12) {
             for (SDL_Texture* texture : kept) SDL_DestroyTexture(texture);
             kept.clear();
