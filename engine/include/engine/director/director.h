@@ -9,6 +9,7 @@
 //   6. the autorelease pool drains.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -98,7 +99,8 @@ class Director {
     /// Runs one frame of dt seconds; answers whether it drew (a host may skip its swap).
     bool mainLoop(float dt);
     /// Game seconds since the first frame (the clock of the events log).
-    double totalTime() const { return m_totalTime; }
+    /// Any thread may read it (the events log stamps lines written from others).
+    double totalTime() const { return m_totalTime.load(std::memory_order_relaxed); }
     unsigned frameCount() const { return m_frames; }
 
     Scheduler& scheduler() { return m_scheduler; }
@@ -139,7 +141,7 @@ class Director {
     bool m_drawEveryFrame = false;
     bool m_needsRedraw = true;
     double m_animationInterval = 1.0 / 60;
-    double m_totalTime = 0;
+    std::atomic<double> m_totalTime{0};
     unsigned m_frames = 0;
     // The figures shown, and the frames and seconds gathered since they were last updated.
     float m_statsFramesPerSecond = 0;
