@@ -98,17 +98,18 @@ TEST_P(ActionLastFrame, EndsOnTheFrameItsDurationFills) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ActionLastFrame,
     ::testing::Values(
-        LastFrameCase{"OneSecond", [] { return engine::MoveBy::create(1, {10, 0}); }, 60},
-        LastFrameCase{"ElasticOfOnePointThree",
+        LastFrameCase{"OneSecond",
                       [] {
-                          return engine::EaseElasticOut::create(
-                              engine::ScaleTo::create(1.3f, 2));
+                          return engine::MoveBy::create(1, {10, 0});
                       },
-                      78},
+                      60},
+        LastFrameCase{
+            "ElasticOfOnePointThree",
+            [] { return engine::EaseElasticOut::create(engine::ScaleTo::create(1.3f, 2)); }, 78},
         LastFrameCase{"TwoHalvesInSequence",
                       [] {
-                          return engine::Sequence::create({engine::FadeTo::create(0.5f, 0),
-                                                           engine::FadeTo::create(0.5f, 255)});
+                          return engine::Sequence::create(
+                              {engine::FadeTo::create(0.5f, 0), engine::FadeTo::create(0.5f, 255)});
                       },
                       60}),
     [](const auto& param) { return std::string(param.param.name); });
