@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "demo.h"
-#include "script_runner.h"
 #include "engine/base/log.h"
 #include "monkey.h"
 #include "options.h"
+#include "script_runner.h"
 #include "session.h"
 #include "stop_signal.h"
 

@@ -354,8 +354,8 @@ Thing makeThing(const Theme& theme, const KindSpec& kindSpec, int level, double 
         t.pattern = static_cast<Pattern>(rng.between(1, 3));
     t.mirrored = isAsymmetric(t.kind) && rng.chance(0.5);
     t.variant = rng.between(0, variantCount(t.kind) - 1);
-    const bool floats =
-        kindSpec.zone == Zone::Sky || kindSpec.zone == Zone::Anywhere || kindSpec.zone == Zone::Water;
+    const bool floats = kindSpec.zone == Zone::Sky || kindSpec.zone == Zone::Anywhere ||
+                        kindSpec.zone == Zone::Water;
     if (floats && t.kind != Kind::Cloud && t.kind != Kind::Sun) t.rotation = rng.range(-12, 12);
     return t;
 }

@@ -12,28 +12,28 @@ float backOut(float t);
 }  // namespace easing
 
 class EaseAction : public ActionInterval {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void stop() override;
 
-protected:
+  protected:
     bool init(ActionInterval* inner);
     RefPtr<ActionInterval> m_inner;
 };
 
 /// Overshoots and settles; ends exactly at the inner action's end.
 class EaseElasticOut : public EaseAction {
-public:
+  public:
     static EaseElasticOut* create(ActionInterval* inner, float period = 0.3f);
     bool init(ActionInterval* inner, float period);
     void update(float t) override;
 
-private:
+  private:
     float m_period = 0.3f;
 };
 
 class EaseBackOut : public EaseAction {
-public:
+  public:
     static EaseBackOut* create(ActionInterval* inner);
     bool init(ActionInterval* inner) { return EaseAction::init(inner); }
     void update(float t) override;

@@ -13,7 +13,7 @@ namespace engine {
 /// The mesh a node draws through while it has a grid: (cols + 1) × (rows + 1) vertices over the
 /// design size, each with its original and current position (z is the ripple height).
 class GridEffect : public Ref {
-public:
+  public:
     static GridEffect* create(int columns, int rows);
     bool init(int columns, int rows);
     int columns() const { return m_columns; }
@@ -27,23 +27,22 @@ public:
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }
 
-private:
+  private:
     int m_columns = 1, m_rows = 1;
     std::vector<Point3> m_original, m_current;
     bool m_active = true;
 };
 
 class Ripple3D : public ActionInterval {
-public:
+  public:
     /// `gridSize` in cells; `radius` in points; `amplitude` in points of height.
     static Ripple3D* create(float duration, Size gridSize, Vec2 center, float radius, int waves,
                             float amplitude);
-    bool init(float duration, Size gridSize, Vec2 center, float radius, int waves,
-              float amplitude);
+    bool init(float duration, Size gridSize, Vec2 center, float radius, int waves, float amplitude);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     Size m_gridSize;
     Vec2 m_center;
     float m_radius = 0;
@@ -52,7 +51,7 @@ private:
 };
 
 class StopGrid : public ActionInstant {
-public:
+  public:
     static StopGrid* create();
     bool init() { return true; }
     void execute() override;

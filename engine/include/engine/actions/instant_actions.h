@@ -9,34 +9,34 @@
 namespace engine {
 
 class CallFunc : public ActionInstant {
-public:
+  public:
     static CallFunc* create(std::function<void()> function);
     bool init(std::function<void()> function);
     void execute() override;
 
-private:
+  private:
     std::function<void()> m_function;
 };
 
 class Place : public ActionInstant {
-public:
+  public:
     static Place* create(Vec2 position);
     bool init(Vec2 position);
     void execute() override;
 
-private:
+  private:
     Vec2 m_position;
 };
 
 class Hide : public ActionInstant {
-public:
+  public:
     static Hide* create();
     bool init() { return true; }
     void execute() override;
 };
 
 class Show : public ActionInstant {
-public:
+  public:
     static Show* create();
     bool init() { return true; }
     void execute() override;
@@ -44,7 +44,7 @@ public:
 
 /// Removes the target from its parent with cleanup.
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     static RemoveSelf* create();
     bool init() { return true; }
     void execute() override;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Audio {
-public:
+  public:
     static Audio& instance();
 
     /// Opens the device (or not, headless). Safe to call again.
@@ -36,7 +36,7 @@ public:
     const std::vector<std::string>& record() const { return m_record; }
     void clearRecord() { m_record.clear(); }
 
-private:
+  private:
     Audio() = default;
     struct Impl;
     bool m_headless = true;

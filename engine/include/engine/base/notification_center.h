@@ -10,7 +10,7 @@ namespace engine {
 class Ref;
 
 class NotificationCenter {
-public:
+  public:
     static NotificationCenter& instance();
 
     /// `observer` identifies the registration for removal; it is not retained.
@@ -20,7 +20,7 @@ public:
     /// Calls every observer of `name` registered before the post began.
     void post(const std::string& name);
 
-private:
+  private:
     struct Entry {
         Ref* observer;
         std::string name;

@@ -8,8 +8,9 @@ namespace engine {
 
 /// Locations are in design space (points, origin bottom left).
 class Touch : public Ref {
-public:
-    Touch(int id, Vec2 location) : m_id(id), m_start(location), m_previous(location), m_location(location) {}
+  public:
+    Touch(int id, Vec2 location)
+        : m_id(id), m_start(location), m_previous(location), m_location(location) {}
     int id() const { return m_id; }
     Vec2 location() const { return m_location; }
     Vec2 previousLocation() const { return m_previous; }
@@ -19,7 +20,7 @@ public:
         m_location = location;
     }
 
-private:
+  private:
     int m_id;
     Vec2 m_start;
     Vec2 m_previous;
@@ -29,7 +30,7 @@ private:
 /// A receiver asked, in priority order, whether it claims a touch's beginning. The claimer
 /// gets that touch's moves, end and cancellation.
 class TouchDelegate {
-public:
+  public:
     virtual ~TouchDelegate();
     virtual bool onTouchBegan(Touch* touch);
     virtual void onTouchMoved(Touch* touch);

@@ -14,13 +14,13 @@ class Texture;
 enum class TextAlignment { Left, Center, Right };
 
 class Label : public Node {
-public:
+  public:
     /// `dimensions` 0 × 0: one line as wide as the text. Otherwise a box that wraps the text
     /// and aligns it horizontally; the box is the content size.
     static Label* create(const std::string& text, const std::string& fontName, float fontSize,
                          Size dimensions = Size(), TextAlignment alignment = TextAlignment::Center);
-    bool init(const std::string& text, const std::string& fontName, float fontSize,
-              Size dimensions, TextAlignment alignment);
+    bool init(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
+              TextAlignment alignment);
     using Node::init;
 
     const std::string& string() const { return m_text; }
@@ -36,7 +36,7 @@ public:
     void appendDumpFields(std::string& json) const override;
     const char* className() const override { return "Label"; }
 
-private:
+  private:
     void renderIfNeeded();
 
     std::string m_text;

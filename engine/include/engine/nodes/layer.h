@@ -8,7 +8,7 @@
 namespace engine {
 
 class Layer : public Node, public TouchDelegate {
-public:
+  public:
     static Layer* create();
     bool init() override;
 
@@ -28,7 +28,7 @@ public:
     void onExit() override;
     const char* className() const override { return "Layer"; }
 
-private:
+  private:
     bool m_touchEnabled = false;
     bool m_backKeyEnabled = false;
 };

@@ -6,7 +6,7 @@
 namespace engine {
 
 class LayerColor : public Layer {
-public:
+  public:
     /// Covers the design size.
     static LayerColor* create(Color4B color);
     static LayerColor* create(Color4B color, float width, float height);

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     bool init() override;
     const char* className() const override { return "Scene"; }

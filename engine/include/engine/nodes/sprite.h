@@ -10,7 +10,7 @@ namespace engine {
 class Texture;
 
 class Sprite : public Node {
-public:
+  public:
     /// An empty sprite that only carries children.
     static Sprite* create();
     /// From a package picture or an absolute path; a missing file gives an empty sprite.
@@ -33,7 +33,7 @@ public:
     void appendDumpFields(std::string& json) const override;
     const char* className() const override { return "Sprite"; }
 
-private:
+  private:
     RefPtr<Texture> m_texture;
     Rect m_textureRect;
     std::string m_imageName;

@@ -12,7 +12,7 @@ namespace engine {
 using HostArgument = std::variant<int, float, std::string>;
 
 class HostBackend {
-public:
+  public:
     virtual ~HostBackend() = default;
     virtual void callStaticVoidMethod(const std::string& method, const std::string& signature,
                                       const std::vector<HostArgument>& arguments) = 0;

@@ -14,12 +14,12 @@ struct Image;
 
 /// The renderer's side of a texture; opaque to everyone else.
 class TextureHandle {
-public:
+  public:
     virtual ~TextureHandle() = default;
 };
 
 class Texture : public Ref {
-public:
+  public:
     /// Decodes a package picture or an absolute path; "" makes an empty texture for setImage.
     static Texture* create(const std::string& sourceFile);
     /// Pixels the renderer keeps itself (render targets); `size` in points. Not reloaded.
@@ -46,7 +46,7 @@ public:
     TextureHandle* handle() const { return m_handle.get(); }
     void setHandle(std::unique_ptr<TextureHandle> handle) { m_handle = std::move(handle); }
 
-private:
+  private:
     friend class TextureCache;
     Texture() = default;
     std::string m_sourceFile;

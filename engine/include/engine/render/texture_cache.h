@@ -13,7 +13,7 @@ namespace engine {
 class Texture;
 
 class TextureCache {
-public:
+  public:
     static TextureCache& instance();
 
     Texture* addImage(const std::string& nameOrPath);
@@ -35,7 +35,7 @@ public:
     /// Called by a weakly held texture as it goes.
     void forgetWeak(Texture* texture);
 
-private:
+  private:
     std::map<std::string, RefPtr<Texture>> m_textures;
     std::map<std::pair<std::string, bool>, Texture*> m_weak;
 };

@@ -11,7 +11,7 @@
 namespace engine::testing {
 
 class Harness {
-public:
+  public:
     /// Resets the director (design and frame 800 × 480), installs the recording renderer,
     /// clears the texture cache and the autorelease pool.
     Harness();
@@ -44,7 +44,7 @@ public:
     Node* findByClass(const std::string& className, Node* root = nullptr) const;
     std::vector<Node*> findAllByClass(const std::string& className, Node* root = nullptr) const;
 
-private:
+  private:
     RecordingRenderer m_renderer;
 };
 

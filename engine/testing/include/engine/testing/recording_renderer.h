@@ -8,7 +8,7 @@
 namespace engine::testing {
 
 class RecordingRenderer : public Renderer {
-public:
+  public:
     struct Draw {
         const Texture* texture;
         std::vector<Vertex> vertices;
@@ -33,7 +33,7 @@ public:
     const std::vector<Draw>& draws() const { return m_draws; }
     int framesDrawn() const { return m_frames; }
 
-private:
+  private:
     Size m_surface{800, 480};
     Size m_design{800, 480};
     std::vector<Draw> m_draws;
