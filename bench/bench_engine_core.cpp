@@ -12,7 +12,7 @@ using engine::Director;
 
 // 2,000 nodes on stage, each with an every-frame timer and one endless action.
 void BM_FrameOfTimersAndActions(benchmark::State& state) {
-    engine::testing::Harness harness;
+    engine::testing::Harness harness{engine::Size(800, 480)};
     engine::Scene* scene = engine::Scene::create();
     Director::instance().runWithScene(scene);
     const int nodes = static_cast<int>(state.range(0));
@@ -42,7 +42,7 @@ class Receiver : public engine::TouchDelegate {
 
 // One touch (down and up) passing 99 receivers that decline to the last one, which claims.
 void BM_TouchThroughReceivers(benchmark::State& state) {
-    engine::testing::Harness harness;
+    engine::testing::Harness harness{engine::Size(800, 480)};
     engine::TouchDispatcher dispatcher;
     const int count = static_cast<int>(state.range(0));
     std::vector<Receiver> receivers;

@@ -73,7 +73,7 @@ void BM_LaunchToFirstMainMenuFrame(benchmark::State& state) {
         state.PauseTiming();
         application.reset();
         harness.reset();
-        harness.emplace();
+        harness.emplace(GameApplication::kDesignSize);
         state.ResumeTiming();
         application.emplace();
         application->didFinishLaunching();
@@ -86,7 +86,7 @@ BENCHMARK(BM_LaunchToFirstMainMenuFrame)->Unit(benchmark::kMillisecond);
 void BM_EncryptedPhotoCold(benchmark::State& state) {
     PackSession session;
     if (!session.ready(state)) return;
-    engine::testing::Harness harness;
+    engine::testing::Harness harness{GameApplication::kDesignSize};
     for (auto _ : state) {
         state.PauseTiming();
         forgetPhoto(kPhoto);
@@ -99,7 +99,7 @@ BENCHMARK(BM_EncryptedPhotoCold)->Unit(benchmark::kMicrosecond);
 void BM_EncryptedPhotoWarm(benchmark::State& state) {
     PackSession session;
     if (!session.ready(state)) return;
-    engine::testing::Harness harness;
+    engine::testing::Harness harness{GameApplication::kDesignSize};
     Helper::spriteWithEncrptedFile(kPhoto);
     for (auto _ : state) {
         state.PauseTiming();
@@ -161,7 +161,7 @@ BENCHMARK(BM_UnscrambleBesideMemcpy)
 void BM_EncryptedPhotoRatios(benchmark::State& state) {
     PackSession session;
     if (!session.ready(state)) return;
-    engine::testing::Harness harness;
+    engine::testing::Harness harness{GameApplication::kDesignSize};
     engine::Bytes bytes = *engine::FileUtils::instance().read(kPhoto);
     corvana::scrambleBytes(bytes.data(), bytes.size(), corvana::scrambleKeyFor(kPhoto));
     using Clock = std::chrono::steady_clock;

@@ -26,12 +26,14 @@ Node* findTag(Node* node, int tag) {
 }
 }  // namespace
 
-Harness::Harness() {
+Harness::Harness(Size design) {
     Director& director = Director::instance();
     director.reset();
-    director.setDesignSize(Size(800, 480));
-    director.setFrameSize(Size(800, 480));
     director.setRenderer(&m_renderer);
+    director.setDesignSize(design);
+    director.setFrameSize(design);
+    m_renderer.setDesignSize(design);
+    m_renderer.setSurfaceSize(design);
     setCurrentRenderer(&m_renderer);
     TextureCache::instance().removeAll();
     AutoreleasePool::instance().drain();

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/platform/window.h"
 #include "engine/testing/harness.h"
+#include "test_design.h"
 
 namespace render_test {
 
@@ -149,7 +150,7 @@ class RenderTest : public ::testing::Test {
     }
 
     std::unique_ptr<Window> m_window;
-    engine::testing::Harness m_harness;  // torn down before the window
+    engine::testing::Harness m_harness{kTestDesign};  // torn down before the window
     Scene* m_scene = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/testing/harness.h"
+#include "test_design.h"
 
 using engine::Director;
 using engine::Node;
@@ -21,7 +22,7 @@ class ActionsTest : public ::testing::Test {
         m_node = Node::create();
         m_scene->addChild(m_node);
     }
-    Harness m_harness;
+    Harness m_harness{kTestDesign};
     Scene* m_scene = nullptr;
     Node* m_node = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/testing/harness.h"
 #include "journal_node.h"
+#include "test_design.h"
 
 using engine::Director;
 using engine::Layer;
@@ -54,7 +55,7 @@ class Countdown : public engine::Ref {
 
 TEST(Director, OneFrameRunsInputTimersActionsSceneChangeDrawingThenDrain) {
     Journal journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Director& director = Director::instance();
     auto* layer = engine::createAutoreleased<ClaimingLayer>();
     layer->onBegan = [&] { journal.push_back("input"); };
@@ -83,7 +84,7 @@ TEST(Director, OneFrameRunsInputTimersActionsSceneChangeDrawingThenDrain) {
 }
 
 TEST(Director, FrameStatisticsDrawOnTopWhenEnabled) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     scene->addChild(engine::LayerColor::create({1, 2, 3, 255}));
     Director::instance().runWithScene(scene);
@@ -97,7 +98,7 @@ TEST(Director, FrameStatisticsDrawOnTopWhenEnabled) {
 }
 
 TEST(Director, WithDrawingOffFramesRunTheGameButDrawNothing) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
     int ticks = 0;
@@ -118,7 +119,7 @@ TEST(Director, NoNewTouchBeginsWhileATransitionShowsTwoScreens) {
         int began = 0;
         bool onTouchBegan(engine::Touch*) override { return ++began, true; }
     } counter;
-    Harness harness;
+    Harness harness{kTestDesign};
     Director::instance().runWithScene(Scene::create());
     Director::instance().touchDispatcher().addTargetedDelegate(&counter, 0, true);
     Director::instance().replaceScene(engine::TransitionFade::create(1.0f, Scene::create()));
@@ -133,7 +134,7 @@ TEST(Director, NoNewTouchBeginsWhileATransitionShowsTwoScreens) {
 
 TEST(Director, RunWithSceneStartsAtOnce) {
     Journal journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = journalScene("a", journal);
     Director::instance().runWithScene(scene);
     EXPECT_EQ(Director::instance().runningScene(), scene);
@@ -142,7 +143,7 @@ TEST(Director, RunWithSceneStartsAtOnce) {
 
 TEST(Director, TheLastReplaceOfAFrameWins) {
     Journal journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Director& director = Director::instance();
     director.runWithScene(journalScene("a", journal));
     Scene* b = journalScene("b", journal);
@@ -160,7 +161,7 @@ TEST(Director, TheLastReplaceOfAFrameWins) {
 
 TEST(Director, PushKeepsTheCoveredSceneAndPopReentersIt) {
     Journal journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Director& director = Director::instance();
     Scene* a = journalScene("a", journal);
     director.runWithScene(a);
@@ -189,7 +190,7 @@ TEST(Director, PushKeepsTheCoveredSceneAndPopReentersIt) {
 
 TEST(Director, TransitionEntersTheNewSceneAtItsStartAndHandsOverAtItsEnd) {
     Journal journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Director& director = Director::instance();
     director.runWithScene(journalScene("a", journal));
     Scene* b = journalScene("b", journal);
@@ -210,7 +211,7 @@ TEST(Director, TransitionEntersTheNewSceneAtItsStartAndHandsOverAtItsEnd) {
 
 TEST(Director, PushedTransitionLeavesTheCoveredSceneForPop) {
     Journal journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Director& director = Director::instance();
     Scene* a = journalScene("a", journal);
     director.runWithScene(a);
@@ -227,7 +228,7 @@ TEST(Director, PushedTransitionLeavesTheCoveredSceneForPop) {
 
 TEST(Director, ReplacingARunningTransitionRetiresEverythingItShows) {
     Journal journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Director& director = Director::instance();
     director.runWithScene(journalScene("a", journal));
     director.replaceScene(TestTransition::create(1, journalScene("b", journal)));
@@ -242,7 +243,7 @@ TEST(Director, ReplacingARunningTransitionRetiresEverythingItShows) {
 
 TEST(Director, AReplaceThatWinsOverAFinishingTransitionStillRetiresBothScenes) {
     Journal journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Director& director = Director::instance();
     director.runWithScene(journalScene("a", journal));
     engine::RefPtr<Scene> b(journalScene("b", journal));
@@ -265,7 +266,7 @@ class TransitionOverTransition : public ::testing::TestWithParam<float> {};
 
 TEST_P(TransitionOverTransition, TheNewerWinsAndTheOlderNeverHandsOver) {
     Journal journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Director& director = Director::instance();
     director.runWithScene(journalScene("a", journal));
     director.replaceScene(TestTransition::create(0.5f, journalScene("b", journal)));
@@ -291,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, TransitionOverTransition,
                          ::testing::Values(0.25f, 0.5f - 1.0f / 60));
 
 TEST(DirectorDeathTest, EngineCallsOffTheDirectorsThreadAreCaughtInDebugBuilds) {
-    Harness harness;
+    Harness harness{kTestDesign};
     bool offThread = true;
     std::thread([&] { offThread = !engine::isEngineThread(); }).join();
     EXPECT_TRUE(offThread);
@@ -310,7 +311,7 @@ class BackLayer : public Layer {
 };
 
 TEST(Director, BackKeyReachesTheRunningScenesLayersThatAskedForIt) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     auto* outer = engine::createAutoreleased<BackLayer>();
     auto* inner = engine::createAutoreleased<BackLayer>();
@@ -334,7 +335,7 @@ TEST(Director, BackKeyReachesTheRunningScenesLayersThatAskedForIt) {
 }
 
 TEST(Director, EventsLogNamesTheMainLayerOfEachNewScreen) {
-    Harness harness;
+    Harness harness{kTestDesign};
     const std::string path = ::testing::TempDir() + "corvana_director_events.jsonl";
     ASSERT_TRUE(engine::EventLog::instance().open(path));
     Director& director = Director::instance();
@@ -365,7 +366,7 @@ class Letterbox : public ::testing::TestWithParam<LetterboxCase> {};
 
 TEST_P(Letterbox, SurfacePixelsMapToDesignPointsAndBack) {
     const LetterboxCase c = GetParam();
-    Harness harness;
+    Harness harness{kTestDesign};
     Director& director = Director::instance();
     director.setFrameSize(c.frame);
     const Vec2 design = director.surfaceToDesign(c.pixel);
@@ -388,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Director, ResetTearsEverythingDown) {
     Journal journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Director& director = Director::instance();
     director.runWithScene(journalScene("a", journal));
     director.pushScene(journalScene("b", journal));
@@ -404,7 +405,7 @@ TEST(Director, ResetTearsEverythingDown) {
 }
 
 TEST(Director, PurgeRunsTheRegisteredHooks) {
-    Harness harness;
+    Harness harness{kTestDesign};
     // Hooks stay registered for the process: count in a static.
     static int purged = 0;
     Director::instance().addPurgeHook([] { ++purged; });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/testing/harness.h"
+#include "test_design.h"
 
 using engine::Director;
 using engine::Menu;
@@ -43,7 +44,7 @@ class MenuTest : public ::testing::Test {
         scene->addChild(m_menu);
         Director::instance().runWithScene(scene);
     }
-    Harness m_harness;
+    Harness m_harness{kTestDesign};
     CountingLayer* m_under = nullptr;
     MenuItemSprite* m_item = nullptr;
     Menu* m_menu = nullptr;
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(MenuItemSprite, ShowsOneImagePerStateAndPassesTintOn) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Node* normal = image(40, 30);
     Node* selected = image(10, 10);
     Node* disabled = image(10, 10);
@@ -184,7 +185,7 @@ TEST(MenuItemSprite, ShowsOneImagePerStateAndPassesTintOn) {
 }
 
 TEST(MenuItemToggle, ActivationShowsTheNextItemBeforeCallingBack) {
-    Harness harness;
+    Harness harness{kTestDesign};
     MenuItem* on = MenuItemSprite::create(image(20, 20), nullptr);
     MenuItem* off = MenuItemSprite::create(image(30, 30), nullptr);
     std::vector<int> seen;
@@ -208,7 +209,7 @@ TEST(MenuItemToggle, ActivationShowsTheNextItemBeforeCallingBack) {
 }
 
 TEST(MenuItemToggle, PassesTintAndOpacityToTheItemItShowsNowAndNext) {
-    Harness harness;
+    Harness harness{kTestDesign};
     auto* onImage = image(20, 20);
     auto* offImage = image(20, 20);
     auto* toggle = engine::MenuItemToggle::create(
@@ -228,7 +229,7 @@ TEST(MenuItemToggle, ItsItemsAreFreedWithItEvenAfterRunningActions) {
         int* counter = nullptr;
         ~CountedItem() override { ++*counter; }
     };
-    Harness harness;
+    Harness harness{kTestDesign};
     engine::Scene* scene = engine::Scene::create();
     Director::instance().runWithScene(scene);
     int destroyed = 0;
@@ -252,7 +253,7 @@ TEST(MenuItemToggle, ItsItemsAreFreedWithItEvenAfterRunningActions) {
 }
 
 TEST(Menu, AlignsItemsInARowOrColumnAboutItsOrigin) {
-    Harness harness;
+    Harness harness{kTestDesign};
     MenuItem* a = MenuItemSprite::create(image(40, 10), nullptr);
     MenuItem* b = MenuItemSprite::create(image(20, 30), nullptr);
     Menu* menu = Menu::create({a, b});
@@ -271,7 +272,7 @@ TEST(Menu, AlignsItemsInARowOrColumnAboutItsOrigin) {
 namespace {
 
 TEST(MenuItemLabel, GrowsWhileSelectedAndGreysWhileDisabled) {
-    Harness harness;
+    Harness harness{kTestDesign};
     engine::Label* label = engine::Label::create("Play", "Arial", 24);
     engine::MenuItemLabel* item = engine::MenuItemLabel::create(label);
     ASSERT_NE(item, nullptr);

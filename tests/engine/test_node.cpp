@@ -6,6 +6,7 @@
 
 #include "engine/testing/harness.h"
 #include "journal_node.h"
+#include "test_design.h"
 
 using engine::Director;
 using engine::Node;
@@ -27,7 +28,7 @@ void expectRect(const Rect& r, float x, float y, float w, float h) {
 
 TEST(Node, DrawsByZThenOrderOfAdditionNegativeZBeforeItself) {
     std::vector<std::string> journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     Probe* parent = Probe::create("parent", &journal);
     scene->addChild(parent);
@@ -51,7 +52,7 @@ TEST(Node, DrawsByZThenOrderOfAdditionNegativeZBeforeItself) {
 
 TEST(Node, HooksRunOnTheNodeThenItsChildren) {
     std::vector<std::string> journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
     Probe* parent = Probe::create("parent", &journal);
@@ -65,7 +66,7 @@ TEST(Node, HooksRunOnTheNodeThenItsChildren) {
 }
 
 TEST(Node, GetChildByTagAnswersTheFirstDirectChild) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Node* root = Node::create();
     Node* first = Node::create();
     Node* second = Node::create();
@@ -89,7 +90,7 @@ TEST(Node, GetChildByTagAnswersTheFirstDirectChild) {
 // Drawing sorts a list of its own: the tree's order stays the order of addition.
 TEST(Node, ChildOrderIsTheSameBeforeAndAfterTheFirstDraw) {
     std::vector<std::string> journal;  // outlives the harness, which exits the scenes
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     Probe* high = Probe::create("high", &journal);
     Probe* low = Probe::create("low", &journal);
@@ -112,7 +113,7 @@ TEST(Node, ChildOrderIsTheSameBeforeAndAfterTheFirstDraw) {
 }
 
 TEST(Node, BoundingBoxFollowsAnchorScaleAndClockwiseRotation) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Node* node = Node::create();
     node->setContentSize({100, 50});
     node->setAnchorPoint({0.5f, 0.5f});
@@ -133,7 +134,7 @@ TEST(Node, BoundingBoxFollowsAnchorScaleAndClockwiseRotation) {
 }
 
 TEST(Node, WorldBoxComposesParentsAndLayersPlaceTheirCorner) {
-    Harness harness;
+    Harness harness{kTestDesign};
     engine::Layer* layer = engine::Layer::create();
     EXPECT_EQ(layer->contentSize(), engine::Size(800, 480));
     layer->setPosition(10, 20);
@@ -149,7 +150,7 @@ TEST(Node, WorldBoxComposesParentsAndLayersPlaceTheirCorner) {
 }
 
 TEST(LayerColor, DrawsOneUntexturedQuadInItsColourAndOpacity) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     engine::LayerColor* layer = engine::LayerColor::create({10, 20, 30, 128}, 100, 50);
     layer->setPosition(40, 60);
@@ -171,7 +172,7 @@ TEST(LayerColor, DrawsOneUntexturedQuadInItsColourAndOpacity) {
 }
 
 TEST(Autorelease, AnObjectNobodyHoldsIsGoneAfterTheFrameARemovedNodeToo) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Director::instance().runWithScene(Scene::create());
     std::vector<std::string> journal;
     int destroyed = 0;
@@ -203,7 +204,7 @@ TEST_P(HookRemovesALaterSibling, WhichIsSkippedAndFreedAtTheFrameEnd) {
     const SiblingRemovalCase c = GetParam();
     std::vector<std::string> journal;  // outlives the harness, which exits the scenes
     std::vector<std::string> victimJournal;
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
     engine::RefPtr<Node> parent(Node::create());

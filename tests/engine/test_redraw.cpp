@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/testing/harness.h"
+#include "test_design.h"
 
 using engine::Director;
 using engine::Node;
@@ -19,7 +20,7 @@ const std::string kBurst = std::string(CORVANA_TEST_FIXTURES) + "/render_burst.p
 
 // A running scene with one sprite-like colour layer and a label, settled (drawn once).
 struct Stage {
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     engine::LayerColor* box = engine::LayerColor::create({10, 20, 30, 255}, 50, 50);
     engine::Label* label = engine::Label::create("12", "Arial", 20);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/testing/harness.h"
+#include "test_design.h"
 
 using engine::Director;
 using engine::Node;
@@ -104,7 +105,7 @@ TEST(Scheduler, CallbacksMayChangeTimersSafely) {
 }
 
 TEST(NodeTimers, RunOnlyWhileTheNodeIsOnStage) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
     engine::RefPtr<Node> node(Node::create());
@@ -127,7 +128,7 @@ TEST(NodeTimers, RunOnlyWhileTheNodeIsOnStage) {
 }
 
 TEST(NodeTimers, DirectorLevelTimersIgnoreTheStage) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
     engine::RefPtr<Node> neverOnStage(Node::create());
@@ -149,7 +150,7 @@ TEST(NodeTimers, DirectorLevelTimersIgnoreTheStage) {
 }
 
 TEST(NodeTimers, ScheduleOnceFiresOnceAndMayReschedule) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
     int fired = 0;
@@ -169,7 +170,7 @@ TEST(NodeTimers, ScheduleOnceFiresOnceAndMayReschedule) {
 // The node's parent and one RefPtr hold it; its timer takes it off the stage, drops the other
 // holder, then still touches the node (the sanitizer run sees any use after free).
 TEST(NodeTimers, ATimerMayRemoveItsOwnNodeThenUseIt) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
     int destroyed = 0;
@@ -202,7 +203,7 @@ TEST(NodeTimers, ATimerMayRemoveItsOwnNodeThenUseIt) {
 }
 
 TEST(NodeTimers, DirectorPauseStopsTimers) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
     int ticks = 0;
@@ -219,7 +220,7 @@ TEST(NodeTimers, DirectorPauseStopsTimers) {
 }
 
 TEST(NodeTimers, TheFirstFrameAfterResumeDoesNotCatchUpTheTimeAway) {
-    Harness harness;
+    Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
     int seconds = 0;

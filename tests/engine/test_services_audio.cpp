@@ -10,6 +10,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/testing/harness.h"
 #include "services_support.h"
+#include "test_design.h"
 
 using engine::Audio;
 using engine::testing::Harness;
@@ -74,7 +75,7 @@ class AudioPlayer : public ::testing::Test {
     }
 
     static TempDir* s_dir;
-    Harness m_harness;
+    Harness m_harness{kTestDesign};
     Audio& m_audio = Audio::instance();
     std::string m_oldPackage;
 };

@@ -12,6 +12,7 @@
 #include "engine/storage/settings_store.h"
 #include "engine/testing/harness.h"
 #include "services_support.h"
+#include "test_design.h"
 
 using engine::EventLog;
 using engine::HostArgument;
@@ -67,7 +68,7 @@ class Events : public ::testing::Test {
 
     TempDir m_dir;
     std::string m_path = m_dir / "events.jsonl";
-    Harness m_harness;
+    Harness m_harness{kTestDesign};
 };
 
 TEST_F(Events, EveryServiceWritesItsEventStampedWithGameTime) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/testing/harness.h"
+#include "test_design.h"
 
 using engine::Touch;
 using engine::TouchDispatcher;
@@ -47,7 +48,7 @@ class Receiver : public engine::TouchDelegate {
 class TouchDispatch : public ::testing::Test {
   protected:
     // Harness first: the receivers deregister from the director's dispatcher as they die.
-    engine::testing::Harness m_harness;
+    engine::testing::Harness m_harness{kTestDesign};
     TouchDispatcher m_dispatcher;
     Journal m_journal;
 };
@@ -150,7 +151,7 @@ class TouchLayer : public engine::Layer {
 };
 
 TEST(LayerTouches, RegisterWhileOnStageAndEnabled) {
-    engine::testing::Harness harness;
+    engine::testing::Harness harness{kTestDesign};
     auto& dispatcher = engine::Director::instance().touchDispatcher();
     engine::Scene* scene = engine::Scene::create();
     auto* layer = engine::createAutoreleased<TouchLayer>();

@@ -78,7 +78,7 @@ class GameTest : public ::testing::Test {
         engine::Audio::instance().clearRecord();
         engine::setLogSink([this](const std::string& line) { m_logLines.push_back(line); });
         engine::setHostBackend(std::make_unique<RecordingHostBackend>(&m_hostCalls));
-        m_harness = std::make_unique<engine::testing::Harness>();
+        m_harness = std::make_unique<engine::testing::Harness>(GameApplication::kDesignSize);
         GameManager::setGameMode(GameModeClassic);
         srand48(1);
     }

@@ -12,9 +12,9 @@ namespace engine::testing {
 
 class Harness {
   public:
-    /// Resets the director (design and frame 800 × 480), installs the recording renderer,
-    /// clears the texture cache and the autorelease pool.
-    Harness();
+    /// Resets the director (design space and surface both `design`, a point a pixel), installs
+    /// the recording renderer, clears the texture cache and the autorelease pool.
+    explicit Harness(Size design);
     /// Tears the director down again (scenes, timers, actions, receivers, pool).
     ~Harness();
     Harness(const Harness&) = delete;

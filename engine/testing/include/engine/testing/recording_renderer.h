@@ -34,8 +34,8 @@ class RecordingRenderer : public Renderer {
     int framesDrawn() const { return m_frames; }
 
   private:
-    Size m_surface{800, 480};
-    Size m_design{800, 480};
+    Size m_surface;
+    Size m_design;
     std::vector<Draw> m_draws;
     int m_frames = 0;
 };
