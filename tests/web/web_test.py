@@ -152,7 +152,7 @@ def play_keep_and_compare(browser, site, corvana, assets, work):
 
     failed += play_classic_level(game)
     # The last flush's copy to IndexedDB runs in the background.
-    if not page.wait_until("!Module.corvanaFiles.syncing", 20):
+    if not page.wait_until("!Module.deviceFiles.syncing", 20):
         failed.append("the progress was still being saved after 20 s")
 
     page.call("Page.reload", {})

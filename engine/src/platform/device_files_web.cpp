@@ -1,5 +1,5 @@
 // In the browser the page's loader (host/web) owns the network and the storage: it installs
-// Module.corvanaFiles with fetchSync(name, path), which writes a listed package file into the
+// Module.deviceFiles with fetchSync(name, path), which writes a listed package file into the
 // file system, and persist(), which copies the writable folder to IndexedDB.
 #include <emscripten.h>
 
@@ -12,12 +12,12 @@ namespace engine::platform {
 namespace {
 
 // clang-format off
-EM_JS(void, corvanaFetchPackageFile, (const char* name, const char* path), {
-    if (Module.corvanaFiles) Module.corvanaFiles.fetchSync(UTF8ToString(name), UTF8ToString(path));
+EM_JS(void, jsFetchPackageFile, (const char* name, const char* path), {
+    if (Module.deviceFiles) Module.deviceFiles.fetchSync(UTF8ToString(name), UTF8ToString(path));
 });
 
-EM_JS(void, corvanaPersistWritableFiles, (), {
-    if (Module.corvanaFiles) Module.corvanaFiles.persist();
+EM_JS(void, jsPersistWritableFiles, (), {
+    if (Module.deviceFiles) Module.deviceFiles.persist();
 });
 // clang-format on
 
@@ -25,11 +25,11 @@ EM_JS(void, corvanaPersistWritableFiles, (), {
 
 void preparePackageFile(const std::string& name, const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) corvanaFetchPackageFile(name.c_str(), path.c_str());
+    if (!std::filesystem::exists(path, error)) jsFetchPackageFile(name.c_str(), path.c_str());
 }
 
 void persistWritableFiles() {
-    corvanaPersistWritableFiles();
+    jsPersistWritableFiles();
 }
 
 }  // namespace engine::platform

@@ -236,7 +236,7 @@
 
   window.Module = {
     canvas,
-    corvanaFiles: files,
+    deviceFiles: files,
     corvanaPage: {
       automated: params.has("automation"),
       width: () => Math.max(1, window.innerWidth),
