@@ -193,7 +193,8 @@ void Director::dispatchBackKey() {
 
 bool Director::mainLoop(float dt) {
     assertEngineThread();
-    m_totalTime += dt;
+    // Only this thread writes the clock; others only read it (atomic<double> has no += everywhere).
+    m_totalTime.store(m_totalTime.load(std::memory_order_relaxed) + dt, std::memory_order_relaxed);
     ++m_frames;
 
     std::vector<QueuedTouch> touches;
