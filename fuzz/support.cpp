@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GameApplication.h"
 #include "engine/engine.h"
 #include "engine/testing/harness.h"
 
@@ -37,7 +38,7 @@ void setUpEngine() {
         engine::FileUtils::instance().setWritableDir(scratchDir());
         std::atexit(removeScratchDir);
         // Lives as long as the process: the fuzzer never returns from its loop.
-        auto* made = new engine::testing::Harness();
+        auto* made = new engine::testing::Harness(GameApplication::kDesignSize);
         engine::Director::instance().runWithScene(engine::Scene::create());
         made->frame();
         return made;
