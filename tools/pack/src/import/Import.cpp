@@ -203,8 +203,17 @@ std::vector<Region> importRegions(const Image& photo) {
     return findRegions(photo, kImportAreaMin, kImportAreaMax);
 }
 
+std::string EditTally::summary() const {
+    return std::to_string(things) + " things, " + std::to_string(crowded) + " crowded; edits " +
+           std::to_string(notMade) + " unnatural, " + std::to_string(traced) +
+           " left a trace, " + std::to_string(wrongSize) + " wrong size, " +
+           std::to_string(unfair) + " unfair or off edges";
+}
+
 bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
-                           const std::vector<Region>& regions, Photo& photo) {
+                           const std::vector<Region>& regions, Photo& photo, EditTally* tally) {
+    EditTally ignored;
+    EditTally& counts = tally ? *tally : ignored;
     Difficulty difficulty = Difficulty::forLevel(level);
     importAreaRange(level, difficulty.minArea, difficulty.maxArea);
     Rng rng({seed, static_cast<std::uint64_t>(slot), 0x1a9047});
@@ -215,6 +224,7 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
         if (r.area <= difficulty.maxArea * pixels && r.area >= difficulty.minArea * pixels / 2)
             order.emplace_back(r.score * rng.range(0.7, 1.3), &r);
     }
+    counts.things = static_cast<int>(order.size());
     if (order.size() < static_cast<std::size_t>(kPatches)) return false;
     std::sort(order.begin(), order.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -231,22 +241,37 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
     for (int pass = 0; pass < 2 && chosen < kPatches; ++pass) {
         for (std::size_t o = 0; o < order.size() && chosen < kPatches; ++o) {
             const Region* region = order[o].second;
-            if (tried[o] || !roomFor(region->box, photo, chosen, pass == 0)) continue;
+            if (tried[o]) continue;
+            if (!roomFor(region->box, photo, chosen, pass == 0)) {
+                counts.crowded += pass == 1;
+                continue;
+            }
             tried[o] = 1;
             for (int e = 0; e < kKinds; ++e) {
                 const auto kind = static_cast<ImportEdit>((firstKind + 3 * chosen + e) % kKinds);
                 if (editOf(kind) == Edit::Recolour && recolours == kMostRecolours) continue;
                 const cv::Mat changed = makeEdit(kind, base, gradient, *region, level, rng);
-                if (changed.empty() || !leavesNoTrace(kind, changed, *region)) continue;
+                if (changed.empty()) {
+                    ++counts.notMade;
+                    continue;
+                }
+                if (!leavesNoTrace(kind, changed, *region)) {
+                    ++counts.traced;
+                    continue;
+                }
                 // The share `check` measures, beside the fairness check's noticed pixels.
                 const double covered = cv::countNonZero(editMask(base, changed)) / pixels;
-                if (covered < difficulty.minArea || covered > difficulty.maxArea) continue;
+                if (covered < difficulty.minArea || covered > difficulty.maxArea) {
+                    ++counts.wrongSize;
+                    continue;
+                }
                 if (acceptDifference(photo.image, imageOf(changed), editOf(kind), difficulty,
                                      pass == 0, photo, chosen)) {
                     recolours += editOf(kind) == Edit::Recolour;
                     ++chosen;
                     break;
                 }
+                ++counts.unfair;
             }
         }
     }
@@ -308,10 +333,12 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
         for (const std::size_t pick : picks) {
             Photo photo;
             photo.image = usable[pick].image;
-            if (!synthesiseDifferences(level, slot, options.seed, regions[pick], photo)) {
-                lines.push_back(
-                    usable[pick].file.filename().string() + " cannot give five good edits for " +
-                    photoName(options.package, level, image) + "; trying another photo");
+            EditTally tally;
+            if (!synthesiseDifferences(level, slot, options.seed, regions[pick], photo, &tally)) {
+                lines.push_back(usable[pick].file.filename().string() +
+                                " cannot give five good edits for " +
+                                photoName(options.package, level, image) + " (" +
+                                tally.summary() + "); trying another photo");
                 failed.push_back(pick);
                 continue;
             }

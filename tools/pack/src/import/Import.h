@@ -27,10 +27,22 @@ Image loadPhoto(const std::filesystem::path& file, std::string& why,
 /// The things of a loaded photo that an edit may change, at any level.
 std::vector<Region> importRegions(const Image& photo);
 
+/// Why the edits tried on a photo were turned down, so a photo that gives way can say why.
+struct EditTally {
+    int things = 0;     // things whose edit could land in the level's area range
+    int crowded = 0;    // things with no room apart from the patches already chosen
+    int notMade = 0;    // edits that could not look natural there
+    int traced = 0;     // removed or moved things that left an outline
+    int wrongSize = 0;  // edits outside the level's area range
+    int unfair = 0;     // edits the fairness or outline gates turned down
+    std::string summary() const;
+};
+
 /// Five fair differences made on `photo.image` from its `regions`; false when the picture
-/// cannot give five good ones.
+/// cannot give five good ones. `tally`, when given, counts what was turned down and why.
 bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
-                           const std::vector<Region>& regions, Photo& photo);
+                           const std::vector<Region>& regions, Photo& photo,
+                           EditTally* tally = nullptr);
 
 struct ImportProgress {
     int photo = 0;  // photos of the package made so far
