@@ -16,6 +16,23 @@ constexpr int kSolveMargin = 5;
 
 }  // namespace
 
+double seamMismatch(const cv::Mat& a, const cv::Mat& b, const cv::Mat& ring) {
+    cv::Mat difference;
+    cv::subtract(a, b, difference, cv::noArray(), CV_16S);
+    const cv::Scalar shift = cv::mean(difference, ring);
+    cv::Mat offFit;
+    cv::absdiff(difference, shift, offFit);
+    const cv::Scalar perChannel = cv::mean(offFit, ring);
+    return (perChannel[0] + perChannel[1] + perChannel[2]) / 3;
+}
+
+double seamLimit(const cv::Mat& ground, const cv::Mat& ring, double smoothLimit) {
+    cv::Mat spread;
+    cv::absdiff(ground, cv::mean(ground, ring), spread);
+    const cv::Scalar perChannel = cv::mean(spread, ring);
+    return smoothLimit + 0.5 * (perChannel[0] + perChannel[1] + perChannel[2]) / 3;
+}
+
 cv::Mat cloneAt(const cv::Mat& src, const cv::Mat& dst, const cv::Mat& mask, cv::Point offset) {
     const cv::Rect box = cv::boundingRect(mask);
     if (box.empty()) return {};

@@ -88,17 +88,23 @@ void importAreaRange(int level, double& minArea, double& maxArea) {
     maxArea = kImportAreaMax + (0.015 - kImportAreaMax) * t;
 }
 
-double ghostRatio(const cv::Mat& result, const cv::Mat& oldMask) {
+double ghostRatio(const cv::Mat& result, const cv::Mat& oldMask, const cv::Mat& newMask) {
     cv::Mat near;
     cv::dilate(oldMask, near, cv::getStructuringElement(cv::MORPH_ELLIPSE, {13, 13}));
     cv::Rect around = cv::boundingRect(near);
     if (around.empty()) return 1;
     around = (around + cv::Size(8, 8) - cv::Point(4, 4)) & cv::Rect(0, 0, result.cols, result.rows);
-    const cv::Mat outline = innerOutline(oldMask(around).clone());
+    cv::Mat outline = innerOutline(oldMask(around).clone()), ring = near(around).clone();
+    if (!newMask.empty()) {
+        cv::Mat covered;
+        cv::dilate(newMask(around), covered, cv::getStructuringElement(cv::MORPH_ELLIPSE, {7, 7}));
+        outline &= ~covered;
+        ring &= ~covered;
+    }
     if (cv::countNonZero(outline) == 0) return 1;
     // Against the whole neighbourhood, the old thing's place included.
     const cv::Mat gradient = gradientMagnitude(result(around));
-    return cv::mean(gradient, outline)[0] / std::max(cv::mean(gradient, near(around))[0], 1e-3);
+    return cv::mean(gradient, outline)[0] / std::max(cv::mean(gradient, ring)[0], 1e-3);
 }
 
 }  // namespace corvana::pack

@@ -52,7 +52,10 @@ void importAreaRange(int level, double& minArea, double& maxArea);
 
 /// Whether the outline of a thing taken away (`oldMask`) still shows in `result`: its mean
 /// gradient there against the ring around it. 1 is no trace; kGhostLimit is the most allowed.
-double ghostRatio(const cv::Mat& result, const cv::Mat& oldMask);
+/// Where a changed thing stands on its old place (`newMask`, photo-sized, may be empty), only
+/// the old outline clear of it counts.
+double ghostRatio(const cv::Mat& result, const cv::Mat& oldMask,
+                  const cv::Mat& newMask = cv::Mat());
 inline constexpr double kGhostLimit = 1.35;
 
 }  // namespace corvana::pack

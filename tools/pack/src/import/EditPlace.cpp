@@ -14,7 +14,7 @@ namespace corvana::pack {
 
 namespace {
 
-constexpr double kFitLimit = 15;  // mean RGB difference between the grounds, pixel by pixel
+constexpr double kFitLimit = 15;  // seamMismatch between the grounds on smooth ground
 
 // The offset to the best-fitting place for `mask`'s box, or false when none fits. The shapes
 // compared at each place (the ring of ground, the thing's own area) are cut out once and
@@ -31,6 +31,7 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mas
     const cv::Mat near = grown(shape, 2);
     const cv::Mat ground = photo(frame);
     const double usual = std::max(cv::mean(gradient)[0], 1.0);
+    const double fitLimit = seamLimit(ground, ring, kFitLimit);
     const cv::Rect allowed(kRegionBorder, kRegionBorder, photo.cols - 2 * kRegionBorder,
                            photo.rows - 2 * kRegionBorder);
     const int side = std::max(box.width, box.height);
@@ -62,12 +63,9 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mas
         }
         // The blend's seam runs through the ring: the grounds must match pixel by pixel there,
         // or the thing drags a smear of its old ground along.
-        cv::Mat seam;
-        cv::absdiff(photo(targetFrame), ground, seam);
-        const cv::Scalar perChannel = cv::mean(seam, ring);
-        const double fit = (perChannel[0] + perChannel[1] + perChannel[2]) / 3;
+        const double fit = seamMismatch(photo(targetFrame), ground, ring);
         const double clutter = cv::mean(gradient(targetFrame), near)[0] / usual;
-        if (fit > kFitLimit || clutter > 1.3) continue;
+        if (fit > fitLimit || clutter > 1.3) continue;
         const double cost = fit + 10 * clutter;
         if (cost < best) {
             best = cost;

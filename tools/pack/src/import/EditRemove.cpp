@@ -52,7 +52,7 @@ bool evenGround(const cv::Mat& photo, const cv::Mat& hole) {
 // past the hole runs on through the patch), without strong edges in it, cloned over the hole.
 cv::Mat patchedFromNearby(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& hole) {
     constexpr int kRing = 5, kClear = 6;
-    constexpr double kFitLimit = 16;  // mean RGB difference between the surroundings
+    constexpr double kFitLimit = 16;  // seamMismatch of the surroundings on smooth ground
     const cv::Rect box = cv::boundingRect(hole);
     const cv::Rect frame = box + cv::Size(2 * kClear, 2 * kClear) - cv::Point(kClear, kClear);
     const cv::Rect whole(0, 0, photo.cols, photo.rows),
@@ -61,12 +61,13 @@ cv::Mat patchedFromNearby(const cv::Mat& photo, const cv::Mat& gradient, const c
     const cv::Mat shape = hole(frame).clone();
     const cv::Mat ring = ringAround(shape, kRing), clear = grown(shape, kClear);
     const double ringEdges = std::max(cv::mean(gradient(frame), ring)[0], 1.0);
+    const double fitLimit = seamLimit(photo(frame), ring, kFitLimit);
     const int side = std::max(box.width, box.height);
     double best = std::numeric_limits<double>::max();
     cv::Point bestOffset;
-    for (const double reach : {1.15, 1.6, 2.2}) {
-        for (int direction = 0; direction < 16; ++direction) {
-            const double angle = direction * CV_PI / 8;
+    for (const double reach : {1.15, 1.6, 2.2, 3.0}) {
+        for (int direction = 0; direction < 24; ++direction) {
+            const double angle = direction * CV_PI / 12;
             const cv::Point offset(static_cast<int>(std::lround(std::cos(angle) * reach * side)),
                                    static_cast<int>(std::lround(std::sin(angle) * reach * side)));
             const cv::Rect donor = box + offset, donorFrame = frame + offset;
@@ -76,12 +77,9 @@ cv::Mat patchedFromNearby(const cv::Mat& photo, const cv::Mat& gradient, const c
                                                      shape(overlap - donorFrame.tl())) > 0) {
                 continue;
             }
-            cv::Mat seam;
-            cv::absdiff(photo(donorFrame), photo(frame), seam);
-            const cv::Scalar perChannel = cv::mean(seam, ring);
-            const double fit = (perChannel[0] + perChannel[1] + perChannel[2]) / 3;
+            const double fit = seamMismatch(photo(donorFrame), photo(frame), ring);
             const double edges = cv::mean(gradient(donorFrame), shape)[0] / ringEdges;
-            if (fit > kFitLimit || edges > 1.5) continue;
+            if (fit > fitLimit || edges > 1.5) continue;
             const double cost = fit + 8 * std::max(0.0, edges - 1.0) + reach;
             if (cost < best) {
                 best = cost;

@@ -2,10 +2,29 @@
 // changed thing is blended in; a shrunk thing keeps its foot on the ground (its box's bottom).
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
+
+#include "EditGates.h"
 #include "Edits.h"
 #include "Masks.h"
 
 namespace corvana::pack {
+
+namespace {
+
+constexpr double kMostElongatedQuarterTurn = 1.4;
+
+// The ratio of the mask's long axis to its short one (1 for a disc or a square).
+double elongation(const cv::Mat& mask) {
+    const cv::Moments m = cv::moments(mask, true);
+    if (m.m00 <= 0) return 1;
+    const double a = m.mu20 / m.m00, b = m.mu11 / m.m00, c = m.mu02 / m.m00;
+    const double root = std::sqrt(4 * b * b + (a - c) * (a - c));
+    const double major = (a + c + root) / 2, minor = (a + c - root) / 2;
+    return minor > 1e-6 ? std::sqrt(major / minor) : 1e6;
+}
+
+}  // namespace
 
 cv::Mat reshapeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region& thing,
                      Reshape how, Rng& rng) {
@@ -21,8 +40,9 @@ cv::Mat reshapeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region
             cv::flip(mask, mask, 1);
             break;
         case Reshape::Turn: {
-            // A quarter turn only for things about as wide as tall; otherwise a half turn.
-            const bool quarter = std::abs(frame.width - frame.height) <= frame.width / 6;
+            // A quarter turn only for compact things: a petal or a blade of grass turned
+            // across its neighbours makes a cross no plant grows. Others get a half turn.
+            const bool quarter = elongation(thing.mask) <= kMostElongatedQuarterTurn;
             const int code = quarter ? (rng.chance(0.5) ? cv::ROTATE_90_CLOCKWISE
                                                         : cv::ROTATE_90_COUNTERCLOCKWISE)
                                      : cv::ROTATE_180;
@@ -50,7 +70,10 @@ cv::Mat reshapeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region
     cv::Mat source = ground.clone(), placed = cv::Mat::zeros(photo.size(), CV_8U);
     picture.copyTo(source(target), mask);
     mask.copyTo(placed(target));
-    return cloneAt(source, ground, placed, {0, 0});
+    cv::Mat out = cloneAt(source, ground, placed, {0, 0});
+    // The old thing must be gone where the changed one does not cover it.
+    if (out.empty() || ghostRatio(out, full, placed) > kGhostLimit) return {};
+    return out;
 }
 
 }  // namespace corvana::pack

@@ -15,6 +15,16 @@ namespace corvana::pack {
 /// new surroundings; only the moved mask's pixels change. Empty when it leaves the picture.
 cv::Mat cloneAt(const cv::Mat& src, const cv::Mat& dst, const cv::Mat& mask, cv::Point offset);
 
+/// How well `a` and `b` (same-size pictures) match under `ring` for a Poisson clone of one
+/// into the other: the mean RGB difference left once their mean difference is taken away, as
+/// the blend takes away a change of light. 0 is a perfect fit.
+double seamMismatch(const cv::Mat& a, const cv::Mat& b, const cv::Mat& ring);
+
+/// The most seamMismatch a clone onto `ground` (under `ring`) may have: a fixed limit on smooth
+/// ground, more on textured ground (two patches of grass differ pixel by pixel, yet the seam
+/// between them vanishes in the texture).
+double seamLimit(const cv::Mat& ground, const cv::Mat& ring, double smoothLimit);
+
 /// `hole` (photo-sized mask) filled from its surroundings: inpainting (on ground of one kind)
 /// or a patch of nearby ground whose surroundings match cloned in, whichever leaves less trace;
 /// empty when neither can.

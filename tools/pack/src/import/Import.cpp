@@ -7,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <tuple>
 
 #include "EditGates.h"
 #include "Edits.h"
@@ -58,8 +59,11 @@ enum class ImportEdit {
     Add
 };
 constexpr int kKinds = 10;
-// A recolour is the edit a photo gives most easily; more than three of five make a dull photo.
-constexpr int kMostRecolours = 3;
+// A recolour is the edit a photo gives most easily; more than two of five make a dull photo,
+// and a third is given only to a photo that has no other edit left.
+constexpr int kMostRecolours = 2;
+// A thing recoloured must be whole: its outline this much stronger than its surroundings.
+constexpr double kWholeThing = 1.8;
 constexpr std::size_t kMostThings = 40;  // things of a photo an edit is tried on
 
 Edit editOf(ImportEdit kind) {
@@ -205,9 +209,9 @@ std::vector<Region> importRegions(const Image& photo) {
 
 std::string EditTally::summary() const {
     return std::to_string(things) + " things, " + std::to_string(crowded) + " crowded; edits " +
-           std::to_string(notMade) + " unnatural, " + std::to_string(traced) +
-           " left a trace, " + std::to_string(wrongSize) + " wrong size, " +
-           std::to_string(unfair) + " unfair or off edges";
+           std::to_string(notMade) + " unnatural, " + std::to_string(traced) + " left a trace, " +
+           std::to_string(wrongSize) + " wrong size, " + std::to_string(unfair) +
+           " unfair or off edges";
 }
 
 bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
@@ -232,24 +236,31 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
     // stopping there bounds the time a photo that has to give way costs.
     if (order.size() > kMostThings) order.resize(kMostThings);
     // The second pass, with the grid cells no longer kept apart, tries only the things the
-    // first pass had no room for.
-    std::vector<char> tried(order.size(), 0);
+    // first pass had no room for; the last gives a photo short of edits one more recolour.
+    enum Tried : char { Untried, Failed, Chosen };
+    std::vector<char> tried(order.size(), Untried);
     const cv::Mat base = matView(photo.image);
     const cv::Mat gradient = gradientMagnitude(base);
     const int firstKind = rng.between(0, kKinds - 1);
     int chosen = 0, recolours = 0;
-    for (int pass = 0; pass < 2 && chosen < kPatches; ++pass) {
+    for (int pass = 0; pass < 3 && chosen < kPatches; ++pass) {
+        const bool lastResort = pass == 2;
+        const int mostRecolours = lastResort ? kMostRecolours + 1 : kMostRecolours;
         for (std::size_t o = 0; o < order.size() && chosen < kPatches; ++o) {
             const Region* region = order[o].second;
-            if (tried[o]) continue;
+            if (tried[o] != (lastResort ? Failed : Untried)) continue;
             if (!roomFor(region->box, photo, chosen, pass == 0)) {
                 counts.crowded += pass == 1;
                 continue;
             }
-            tried[o] = 1;
+            tried[o] = Failed;
             for (int e = 0; e < kKinds; ++e) {
                 const auto kind = static_cast<ImportEdit>((firstKind + 3 * chosen + e) % kKinds);
-                if (editOf(kind) == Edit::Recolour && recolours == kMostRecolours) continue;
+                const bool recolour = editOf(kind) == Edit::Recolour;
+                if (lastResort != recolour) continue;
+                // A part of a thing (half a petal) recoloured looks painted.
+                if (recolour && (recolours == mostRecolours || region->outline < kWholeThing))
+                    continue;
                 const cv::Mat changed = makeEdit(kind, base, gradient, *region, level, rng);
                 if (changed.empty()) {
                     ++counts.notMade;
@@ -267,7 +278,8 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
                 }
                 if (acceptDifference(photo.image, imageOf(changed), editOf(kind), difficulty,
                                      pass == 0, photo, chosen)) {
-                    recolours += editOf(kind) == Edit::Recolour;
+                    recolours += recolour;
+                    tried[o] = Chosen;
                     ++chosen;
                     break;
                 }
@@ -311,41 +323,30 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
     const int slots = kLevels * kImages;
     std::vector<std::vector<std::string>> slotMessages(slots);
     std::vector<char> made(slots, 0);
+    // Which photo each slot shows (usable.size() while none); a photo that failed a level is
+    // not tried again in it.
+    const std::size_t none = usable.size();
+    std::vector<std::size_t> shown(slots, none);
+    std::vector<std::vector<char>> failedIn(kLevels, std::vector<char>(usable.size(), 0));
     std::mutex progressMutex;
     int done = 0, kept = 0;
     const auto start = std::chrono::steady_clock::now();
-    // A level's three photos are made together, so each can be another photo of the folder.
-    // `failed`: photos that could not give a photo of this level; they are not tried again in it.
-    auto makeSlot = [&](int slot, std::vector<std::size_t>& inLevel,
-                        std::vector<std::size_t>& failed) {
+    auto attempt = [&](int slot, std::size_t pick, Photo& photo, std::string& line) {
+        const int level = slot / kImages + 1, image = slot % kImages + 1;
+        photo.image = usable[pick].image;
+        EditTally tally;
+        if (synthesiseDifferences(level, slot, options.seed, regions[pick], photo, &tally))
+            return true;
+        line = usable[pick].file.filename().string() + " cannot give five good edits for " +
+               photoName(options.package, level, image) + " (" + tally.summary() +
+               "); trying another photo";
+        return false;
+    };
+    auto finish = [&](int slot, std::size_t pick, const Photo& photo) {
         const int level = slot / kImages + 1, image = slot % kImages + 1;
         std::vector<std::string>& lines = slotMessages[static_cast<std::size_t>(slot)];
-        // Photos repeat in turn, those already in the level last; one that cannot give five
-        // good edits gives way to the next.
-        std::vector<std::size_t> picks;
-        for (const bool repeat : {false, true}) {
-            for (std::size_t k = 0; k < usable.size(); ++k) {
-                const std::size_t pick = (static_cast<std::size_t>(slot) + k) % usable.size();
-                const bool used = std::find(inLevel.begin(), inLevel.end(), pick) != inLevel.end();
-                if (used == repeat) picks.push_back(pick);
-            }
-        }
-        for (const std::size_t pick : picks) {
-            Photo photo;
-            photo.image = usable[pick].image;
-            EditTally tally;
-            if (!synthesiseDifferences(level, slot, options.seed, regions[pick], photo, &tally)) {
-                lines.push_back(usable[pick].file.filename().string() +
-                                " cannot give five good edits for " +
-                                photoName(options.package, level, image) + " (" +
-                                tally.summary() + "); trying another photo");
-                failed.push_back(pick);
-                continue;
-            }
-            made[slot] = writePhotoFiles(out, options.package, level, image, photo, corners, lines);
-            inLevel.push_back(pick);
-            break;
-        }
+        made[slot] = writePhotoFiles(out, options.package, level, image, photo, corners, lines);
+        shown[static_cast<std::size_t>(slot)] = pick;
         const std::lock_guard lock(progressMutex);
         ++done;
         kept += made[slot] ? kPatches : 0;
@@ -355,11 +356,79 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
             options.progress({done, slots, kept, elapsed / done * (slots - done)});
         }
     };
-    forEachParallel(kLevels, options.jobs, [&](int level) {
-        std::vector<std::size_t> inLevel, failed;
-        for (int image = 0; image < kImages; ++image)
-            makeSlot(level * kImages + image, inLevel, failed);
+    // First every slot tries the photo whose turn it is: with three photos or more no level
+    // shows one twice, and each photo is shown as often as any other.
+    forEachParallel(slots, options.jobs, [&](int slot) {
+        const std::size_t pick = static_cast<std::size_t>(slot) % usable.size();
+        Photo photo;
+        std::string line;
+        if (attempt(slot, pick, photo, line)) {
+            finish(slot, pick, photo);
+        } else {
+            slotMessages[static_cast<std::size_t>(slot)].push_back(line);
+            failedIn[static_cast<std::size_t>(slot / kImages)][pick] = 1;
+        }
     });
+    // Then the slots whose photo gave way take, in order, the photo shown least so far that
+    // is not in their level yet; a batch of candidates is tried at once, the first that gives
+    // five edits kept, so the choice does not depend on the number of jobs' timing.
+    std::vector<int> uses(usable.size(), 0);
+    for (const std::size_t pick : shown) uses[pick] += pick != none;
+    for (int slot = 0; slot < slots; ++slot) {
+        if (shown[static_cast<std::size_t>(slot)] != none) continue;
+        const int level = slot / kImages;
+        auto inLevel = [&](std::size_t pick) {
+            for (int image = 0; image < kImages; ++image)
+                if (shown[static_cast<std::size_t>(level * kImages + image)] == pick) return true;
+            return false;
+        };
+        std::vector<std::size_t> candidates;
+        for (std::size_t k = 0; k < usable.size(); ++k) {
+            const std::size_t pick = (static_cast<std::size_t>(slot) + k) % usable.size();
+            if (!failedIn[static_cast<std::size_t>(level)][pick]) candidates.push_back(pick);
+        }
+        // Fewest shows first, photos that failed other levels after those that did not (they
+        // seldom do better here, and each costs a full search); one already in the level only
+        // when no other is left.
+        auto failures = [&](std::size_t pick) {
+            int count = 0;
+            for (const std::vector<char>& failed : failedIn) count += failed[pick];
+            return count;
+        };
+        std::stable_sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
+            return std::tuple(inLevel(a), failures(a), uses[a]) <
+                   std::tuple(inLevel(b), failures(b), uses[b]);
+        });
+        std::vector<std::string>& lines = slotMessages[static_cast<std::size_t>(slot)];
+        for (std::size_t from = 0; from < candidates.size() && shown[slot] == none;) {
+            const std::size_t count =
+                std::min(candidates.size() - from, static_cast<std::size_t>(options.jobs));
+            std::vector<Photo> tries(count);
+            std::vector<std::string> why(count);
+            std::vector<char> good(count, 0);
+            forEachParallel(static_cast<int>(count), options.jobs, [&](int i) {
+                const auto c = static_cast<std::size_t>(i);
+                good[c] = attempt(slot, candidates[from + c], tries[c], why[c]);
+            });
+            for (std::size_t c = 0; c < count; ++c) {
+                const std::size_t pick = candidates[from + c];
+                if (good[c]) {
+                    if (inLevel(pick)) {
+                        lines.push_back(
+                            "fewer than " + std::to_string(kImages) +
+                            " photos give five good edits for level " + std::to_string(level + 1) +
+                            ", so " + usable[pick].file.filename().string() + " shows twice in it");
+                    }
+                    finish(slot, pick, tries[c]);
+                    ++uses[pick];
+                    break;
+                }
+                lines.push_back(why[c]);
+                failedIn[static_cast<std::size_t>(level)][pick] = 1;
+            }
+            from += count;
+        }
+    }
     bool ok = true;
     for (int slot = 0; slot < slots; ++slot) {
         const auto& lines = slotMessages[static_cast<std::size_t>(slot)];
@@ -370,6 +439,16 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
             ok = false;
         }
     }
+    std::vector<std::string> unused;
+    for (std::size_t pick = 0; pick < usable.size(); ++pick) {
+        if (std::find(shown.begin(), shown.end(), pick) == shown.end())
+            unused.push_back(usable[pick].file.filename().string());
+    }
+    std::string used = "used " + std::to_string(usable.size() - unused.size()) + " of " +
+                       std::to_string(usable.size()) + " usable photos";
+    for (std::size_t i = 0; i < unused.size(); ++i)
+        used += (i == 0 ? "; no five good edits in " : ", ") + unused[i];
+    messages.push_back(used);
     if (ok && !writePackageData(out, options.package, corners)) {
         messages.push_back("cannot write " + (out / plistName(options.package)).string());
         ok = false;

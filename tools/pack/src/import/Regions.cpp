@@ -17,12 +17,35 @@ cv::Mat Region::fullMask(cv::Size size) const {
 
 namespace {
 
-constexpr int kSpatialRadius = 8;  // mean-shift window in pixels
-constexpr int kColourRadius = 20;  // mean-shift window in colour
+// Mean-shift windows (pixels, colour): a fine one keeps small things apart from their ground,
+// a coarse one keeps a textured thing (a cone, a shell) whole.
+constexpr int kMeanShiftWindows[][2] = {{8, 20}, {5, 12}, {12, 30}};
 // Flood fill ranges (colour distance from the seed): a thing may be one segment at one range
 // and many at another, so each range adds its own candidates.
 constexpr int kFillRanges[] = {5, 8, 12, 18, 26};
 constexpr double kEdgeAllRound = 0.8;  // share of a thing's outline on an edge, at least
+
+// Watershed seeds: the calm places, where the gradient stays under this share of its mean.
+// Textured ground (grass, sand, water) has no flat colour to flood fill, but its things still
+// stand out as basins between strong edges.
+constexpr double kWatershedCalm[] = {0.35, 0.7};
+
+// Each pixel's basin number (from 1; 0 on the ridges between basins), by the watershed of the
+// photo grown from its calm places.
+cv::Mat watershedSegments(const cv::Mat& rgb, const cv::Mat& gradient, double calm, int& count) {
+    cv::Mat seeds;
+    cv::threshold(gradient, seeds, calm * cv::mean(gradient)[0], 255, cv::THRESH_BINARY_INV);
+    seeds.convertTo(seeds, CV_8U);
+    cv::morphologyEx(seeds, seeds, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
+    cv::Mat labels;
+    count = cv::connectedComponents(seeds, labels, 8, CV_32S) - 1;
+    cv::Mat bgr;
+    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+    cv::watershed(bgr, labels);
+    labels.setTo(0, labels < 0);
+    return labels;
+}
 
 // Each pixel's segment number (from 1), by flood filling the mean-shift filtered picture.
 cv::Mat segment(const cv::Mat& filtered, int fillRange, int& count) {
@@ -146,13 +169,20 @@ bool sameThing(const Region& a, const Region& b) {
 
 std::vector<Region> findRegions(const Image& photo, double minArea, double maxArea) {
     const cv::Mat rgb = matView(photo);
-    cv::Mat filtered;
-    cv::pyrMeanShiftFiltering(rgb, filtered, kSpatialRadius, kColourRadius, 1);
     const cv::Mat gradient = gradientMagnitude(rgb);
     std::vector<Region> found;
-    for (const int range : kFillRanges) {
+    for (const auto& window : kMeanShiftWindows) {
+        cv::Mat filtered;
+        cv::pyrMeanShiftFiltering(rgb, filtered, window[0], window[1], 1);
+        for (const int range : kFillRanges) {
+            int count = 0;
+            const cv::Mat labels = segment(filtered, range, count);
+            collectRegions(rgb, gradient, labels, count, minArea, maxArea, found);
+        }
+    }
+    for (const double calm : kWatershedCalm) {
         int count = 0;
-        const cv::Mat labels = segment(filtered, range, count);
+        const cv::Mat labels = watershedSegments(rgb, gradient, calm, count);
         collectRegions(rgb, gradient, labels, count, minArea, maxArea, found);
     }
     std::sort(found.begin(), found.end(),

@@ -1,6 +1,7 @@
 // Things in a photo: regions of one colour and texture, bounded by the photo's own edges,
-// whole and compact, small enough for one patch. Found by mean-shift filtering and a fixed-range
-// flood fill of the filtered picture; holes filled so a thing keeps its inner detail.
+// whole and compact, small enough for one patch. Found by several segmentations (fixed-range
+// flood fills of the photo mean-shift filtered at three scales, and watersheds of its gradient),
+// the best copy of each thing kept; holes filled so a thing keeps its inner detail.
 #pragma once
 
 #include <opencv2/core.hpp>
