@@ -13,6 +13,7 @@ namespace corvana::pack {
 namespace {
 
 constexpr double kMostElongatedQuarterTurn = 1.4;
+constexpr double kLeastOverlap = 0.5;  // of a mirrored or turned thing with its old place
 
 // The ratio of the mask's long axis to its short one (1 for a disc or a square).
 double elongation(const cv::Mat& mask) {
@@ -70,6 +71,14 @@ cv::Mat reshapeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region
     cv::Mat source = ground.clone(), placed = cv::Mat::zeros(photo.size(), CV_8U);
     picture.copyTo(source(target), mask);
     mask.copyTo(placed(target));
+    // A mirrored or turned thing must stand mostly where it stood: a slanted petal mirrored
+    // beside its old place makes a cross.
+    if (how != Reshape::Shrink) {
+        const cv::Mat old = grown(full, kPad);
+        const double shared = cv::countNonZero(old & placed),
+                     either = cv::countNonZero(old | placed);
+        if (shared < kLeastOverlap * either) return {};
+    }
     cv::Mat out = cloneAt(source, ground, placed, {0, 0});
     // The old thing must be gone where the changed one does not cover it.
     if (out.empty() || ghostRatio(out, full, placed) > kGhostLimit) return {};
