@@ -2,6 +2,7 @@
 // are skipped by name, and nothing else in the pack folder is touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -131,9 +132,52 @@ TEST(ImportPhotos, APhotoThatCannotGiveFiveEditsGivesWayToAnother) {
     ASSERT_EQ(importPackage(photos.path(), out.path(), options(5), messages),
               ImportOutcome::Written);
     EXPECT_TRUE(mentions(messages, "a-wall.png cannot give five good edits"));
+    // One good photo cannot fill a level alone: it repeats, and the player is told.
+    EXPECT_TRUE(mentions(messages, "b-market.png shows twice"));
     std::vector<std::string> errors;
     checkPackages(out.path(), {5}, errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST(ImportPhotos, SpreadsThePhotosEvenlyAndNeverShowsOneTwiceInALevel) {
+    testing::TempDir photos("import-spread");
+    testing::TempDir out("import-spread-out");
+    Image flat{400, 400, std::vector<std::uint8_t>(400 * 400 * 3, 128)};
+    ASSERT_TRUE(writePng(flat, photos.path() / "a-wall.png"));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(writePng(busyPicture(480, 420, 20 + static_cast<std::uint64_t>(i)),
+                             photos.path() / ("p" + std::to_string(i) + ".png")));
+    }
+    std::vector<std::string> messages;
+    ASSERT_EQ(importPackage(photos.path(), out.path(), options(6, 3), messages),
+              ImportOutcome::Written);
+    EXPECT_TRUE(mentions(messages, "used 4 of 5 usable photos; no five good edits in a-wall.png"));
+    EXPECT_FALSE(mentions(messages, "shows twice"));
+    // A photo is the same file wherever it is shown: its photo file's bytes tell which it is.
+    std::vector<std::vector<std::uint8_t>> seen;
+    std::vector<int> shows;
+    for (int level = 1; level <= kLevels; ++level) {
+        std::vector<std::size_t> inLevel;
+        for (int image = 1; image <= kImages; ++image) {
+            bool ok = false;
+            const auto bytes = readUnscrambled(out.path(), photoName(6, level, image), ok);
+            ASSERT_TRUE(ok);
+            const auto at = std::find(seen.begin(), seen.end(), bytes);
+            const auto index = static_cast<std::size_t>(at - seen.begin());
+            if (at == seen.end()) {
+                seen.push_back(bytes);
+                shows.push_back(0);
+            }
+            ++shows[index];
+            EXPECT_EQ(std::count(inLevel.begin(), inLevel.end(), index), 0) << "level " << level;
+            inLevel.push_back(index);
+        }
+    }
+    EXPECT_EQ(seen.size(), 4u);
+    // The wall's turns go to the others, each level taking whoever it may that is shown least.
+    EXPECT_LE(*std::max_element(shows.begin(), shows.end()) -
+                  *std::min_element(shows.begin(), shows.end()),
+              2);
 }
 
 TEST(ImportPhotos, RefusesAFolderWithoutUsablePhotos) {
