@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <span>
 
 #include "EditGates.h"
 #include "Mats.h"
@@ -17,9 +18,17 @@ cv::Mat Region::fullMask(cv::Size size) const {
 
 namespace {
 
-// Mean-shift windows (pixels, colour): a fine one keeps small things apart from their ground,
-// a coarse one keeps a textured thing (a cone, a shell) whole.
-constexpr int kMeanShiftWindows[][2] = {{8, 20}, {5, 12}, {12, 30}};
+// Mean-shift filters: a fine one keeps small things apart from their ground, a coarse one
+// keeps a textured thing (a cone, a shell) whole. The coarse one runs on the photo at half
+// size, where its wide window costs a quarter as much.
+struct MeanShift {
+    int spatial;  // window in pixels of the filtered picture
+    int colour;   // window in colour
+    int shrink;   // the picture filtered is the photo divided by this
+};
+constexpr MeanShift kMeanShifts[] = {{8, 20, 1}, {5, 12, 1}, {6, 30, 2}};
+// The fill ranges the fine and the coarse filter add; each flood fill of the photo costs time.
+constexpr int kExtraFillRanges[] = {5, 12, 26};
 // Flood fill ranges (colour distance from the seed): a thing may be one segment at one range
 // and many at another, so each range adds its own candidates.
 constexpr int kFillRanges[] = {5, 8, 12, 18, 26};
@@ -146,10 +155,11 @@ void collectRegions(const cv::Mat& rgb, const cv::Mat& gradient, const cv::Mat& 
         if (r.area < fewest || r.area > most || solidity(r.mask, r.area) < 0.5) continue;
         const cv::Rect around =
             (box + cv::Size(12, 12) - cv::Point(6, 6)) & cv::Rect(0, 0, rgb.cols, rgb.rows);
+        // The cheap test on the photo's gradient first; most segments fail it.
+        if (edgeAllRound(gradient(box), r.mask) < kEdgeAllRound) continue;
         r.outline = outlineRatio(rgb, r.fullMask(rgb.size()),
                                  {around.x, around.y, around.width, around.height});
-        if (r.outline < kOutlineRatio || edgeAllRound(gradient(box), r.mask) < kEdgeAllRound)
-            continue;
+        if (r.outline < kOutlineRatio) continue;
         r.texture = cv::mean(gradient(box), r.mask)[0] / usual;
         // Strong outlines first; some inner detail tells an object from a patch of ground.
         r.score = r.outline * (0.6 + std::min(r.texture, 1.5));
@@ -171,10 +181,18 @@ std::vector<Region> findRegions(const Image& photo, double minArea, double maxAr
     const cv::Mat rgb = matView(photo);
     const cv::Mat gradient = gradientMagnitude(rgb);
     std::vector<Region> found;
-    for (const auto& window : kMeanShiftWindows) {
+    for (const MeanShift& window : kMeanShifts) {
         cv::Mat filtered;
-        cv::pyrMeanShiftFiltering(rgb, filtered, window[0], window[1], 1);
-        for (const int range : kFillRanges) {
+        if (window.shrink == 1) {
+            cv::pyrMeanShiftFiltering(rgb, filtered, window.spatial, window.colour, 1);
+        } else {
+            cv::Mat small;
+            cv::resize(rgb, small, {}, 1.0 / window.shrink, 1.0 / window.shrink, cv::INTER_AREA);
+            cv::pyrMeanShiftFiltering(small, small, window.spatial, window.colour, 1);
+            cv::resize(small, filtered, rgb.size(), 0, 0, cv::INTER_LINEAR);
+        }
+        const bool first = &window == &kMeanShifts[0];
+        for (const int range : first ? std::span<const int>(kFillRanges) : kExtraFillRanges) {
             int count = 0;
             const cv::Mat labels = segment(filtered, range, count);
             collectRegions(rgb, gradient, labels, count, minArea, maxArea, found);
