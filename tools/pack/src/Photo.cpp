@@ -110,8 +110,9 @@ bool applyEdit(Scene& scene, std::size_t index, Edit edit, int level, const Diff
 }  // namespace
 
 const char* editName(Edit edit) {
-    static const char* const kNames[] = {"recolour", "remove",  "add",     "mirror", "rotate",
-                                         "resize",   "reshape", "pattern", "move",   "duplicate"};
+    static const char* const kNames[kEditKinds] = {"recolour", "remove",   "add",     "mirror",
+                                                   "rotate",   "resize",   "reshape", "pattern",
+                                                   "move",     "duplicate"};
     return kNames[static_cast<int>(edit)];
 }
 

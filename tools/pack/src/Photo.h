@@ -24,6 +24,7 @@ enum class Edit {
     Move,
     Duplicate
 };
+inline constexpr std::size_t kEditKinds = 10;
 const char* editName(Edit edit);
 
 struct Difference {

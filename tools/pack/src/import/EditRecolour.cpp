@@ -21,7 +21,7 @@ cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level, Rng&
     // A turn a flower or a shirt could have had, with a change of lightness so it shows in
     // every kind of colour vision; far turns (orange to blue) look painted.
     const float turn =
-        static_cast<float>((rng.chance(0.5) ? 1 : -1) * rng.range(30 - 5 * late, 50 - 10 * late));
+        static_cast<float>((rng.chance(0.5) ? 1 : -1) * rng.range(35 - 5 * late, 60 - 15 * late));
     // Darker or lighter, away from the nearer end of the scale; grey things only that.
     const bool darken = mean[2] > 0.55;
     const float change = static_cast<float>((grey ? 0.45 : 0.3) - 0.12 * late);

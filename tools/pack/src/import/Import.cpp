@@ -1,6 +1,7 @@
 #include "Import.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -257,7 +258,7 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
             for (int e = 0; e < kKinds; ++e) {
                 const auto kind = static_cast<ImportEdit>((firstKind + 3 * chosen + e) % kKinds);
                 const bool recolour = editOf(kind) == Edit::Recolour;
-                if (lastResort != recolour) continue;
+                if (lastResort && !recolour) continue;
                 // A part of a thing (half a petal) recoloured looks painted.
                 if (recolour && (recolours == mostRecolours || region->outline < kWholeThing))
                     continue;
@@ -330,6 +331,7 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
     std::vector<std::vector<char>> failedIn(kLevels, std::vector<char>(usable.size(), 0));
     std::mutex progressMutex;
     int done = 0, kept = 0;
+    std::array<int, kEditKinds> kinds{};
     const auto start = std::chrono::steady_clock::now();
     auto attempt = [&](int slot, std::size_t pick, Photo& photo, std::string& line) {
         const int level = slot / kImages + 1, image = slot % kImages + 1;
@@ -350,6 +352,7 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
         const std::lock_guard lock(progressMutex);
         ++done;
         kept += made[slot] ? kPatches : 0;
+        for (const Difference& d : photo.differences) ++kinds[static_cast<std::size_t>(d.edit)];
         if (options.progress) {
             const double elapsed =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -448,7 +451,12 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
                        std::to_string(usable.size()) + " usable photos";
     for (std::size_t i = 0; i < unused.size(); ++i)
         used += (i == 0 ? "; no five good edits in " : ", ") + unused[i];
-    messages.push_back(used);
+    std::string kindsKept = "edits kept:";
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        if (kinds[k] > 0)
+            kindsKept += " " + std::to_string(kinds[k]) + " " + editName(static_cast<Edit>(k));
+    }
+    messages.push_back(used + "; " + kindsKept);
     if (ok && !writePackageData(out, options.package, corners)) {
         messages.push_back("cannot write " + (out / plistName(options.package)).string());
         ok = false;
