@@ -60,9 +60,9 @@ enum class ImportEdit {
     Add
 };
 constexpr int kKinds = 10;
-// A recolour is the edit a photo gives most easily; more than two of five make a dull photo,
-// and a third is given only to a photo that has no other edit left.
-constexpr int kMostRecolours = 2;
+// Recolours and removals are the edits a photo gives most easily; more than two of a kind in
+// five make a dull photo, and a third is given only to a photo that has no other edit left.
+constexpr int kMostOfAKind = 2;
 // A thing recoloured must be whole: its outline this much stronger than its surroundings.
 constexpr double kWholeThing = 1.8;
 constexpr std::size_t kMostThings = 40;  // things of a photo an edit is tried on
@@ -237,16 +237,18 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
     // stopping there bounds the time a photo that has to give way costs.
     if (order.size() > kMostThings) order.resize(kMostThings);
     // The second pass, with the grid cells no longer kept apart, tries only the things the
-    // first pass had no room for; the last gives a photo short of edits one more recolour.
+    // first pass had no room for; the last gives a photo short of edits a third recolour or
+    // removal.
     enum Tried : char { Untried, Failed, Chosen };
     std::vector<char> tried(order.size(), Untried);
     const cv::Mat base = matView(photo.image);
     const cv::Mat gradient = gradientMagnitude(base);
     const int firstKind = rng.between(0, kKinds - 1);
-    int chosen = 0, recolours = 0;
+    int chosen = 0;
+    std::array<int, kEditKinds> ofKind{};
     for (int pass = 0; pass < 3 && chosen < kPatches; ++pass) {
         const bool lastResort = pass == 2;
-        const int mostRecolours = lastResort ? kMostRecolours + 1 : kMostRecolours;
+        const int most = lastResort ? kMostOfAKind + 1 : kMostOfAKind;
         for (std::size_t o = 0; o < order.size() && chosen < kPatches; ++o) {
             const Region* region = order[o].second;
             if (tried[o] != (lastResort ? Failed : Untried)) continue;
@@ -257,11 +259,12 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
             tried[o] = Failed;
             for (int e = 0; e < kKinds; ++e) {
                 const auto kind = static_cast<ImportEdit>((firstKind + 3 * chosen + e) % kKinds);
-                const bool recolour = editOf(kind) == Edit::Recolour;
-                if (lastResort && !recolour) continue;
+                const Edit edit = editOf(kind);
+                const bool recolour = edit == Edit::Recolour;
+                if (lastResort && !recolour && edit != Edit::Remove) continue;
+                if (ofKind[static_cast<std::size_t>(edit)] >= most) continue;
                 // A part of a thing (half a petal) recoloured looks painted.
-                if (recolour && (recolours == mostRecolours || region->outline < kWholeThing))
-                    continue;
+                if (recolour && region->outline < kWholeThing) continue;
                 const cv::Mat changed = makeEdit(kind, base, gradient, *region, level, rng);
                 if (changed.empty()) {
                     ++counts.notMade;
@@ -277,9 +280,9 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
                     ++counts.wrongSize;
                     continue;
                 }
-                if (acceptDifference(photo.image, imageOf(changed), editOf(kind), difficulty,
-                                     pass == 0, photo, chosen)) {
-                    recolours += recolour;
+                if (acceptDifference(photo.image, imageOf(changed), edit, difficulty, pass == 0,
+                                     photo, chosen)) {
+                    ++ofKind[static_cast<std::size_t>(edit)];
                     tried[o] = Chosen;
                     ++chosen;
                     break;
