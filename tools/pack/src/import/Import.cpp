@@ -377,9 +377,11 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
     });
     // Then the slots whose photo gave way take, in order, the photo shown least so far that
     // is not in their level yet; a batch of candidates is tried at once, the first that gives
-    // five edits kept, so the choice does not depend on the number of jobs' timing.
+    // five edits kept, so the choice does not depend on the jobs' timing.
     std::vector<int> uses(usable.size(), 0);
-    for (const std::size_t pick : shown) uses[pick] += pick != none;
+    for (const std::size_t pick : shown) {
+        if (pick != none) ++uses[pick];
+    }
     for (int slot = 0; slot < slots; ++slot) {
         if (shown[static_cast<std::size_t>(slot)] != none) continue;
         const int level = slot / kImages;
