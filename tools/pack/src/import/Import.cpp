@@ -64,7 +64,7 @@ constexpr int kKinds = 10;
 // five make a dull photo, and a third is given only to a photo that has no other edit left.
 constexpr int kMostOfAKind = 2;
 // A thing recoloured must be whole: its outline this much stronger than its surroundings.
-constexpr double kWholeThing = 1.8;
+constexpr double kWholeThing = 1.6;
 constexpr std::size_t kMostThings = 40;  // things of a photo an edit is tried on
 
 Edit editOf(ImportEdit kind) {
