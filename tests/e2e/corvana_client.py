@@ -152,3 +152,17 @@ def level_one_tile(screen):
         raise Failure("the level grid has no tiles")
     # The top row holds levels 1 to 4, left to right.
     return min(tiles, key=lambda t: (-round(t["world"][1] + t["world"][3]), t["world"][0]))
+
+
+def open_classic_level_one(game):
+    """From the launch to level 1 of package 1 in classic mode: main menu "play", "classic",
+    the first visit's message closed, package 1, the top-left tile."""
+    game.wait_for("MainScene")
+    game.tap((490, 380))  # "play"
+    game.wait_for("GameSelectionScene")
+    game.tap((490, 380))  # "classic"
+    game.wait_for("WorldSelectionScene")
+    close_alerts(game)
+    game.tap((400, 240))  # package 1
+    game.wait_for("LevelSelectionScene")
+    game.tap(centre(level_one_tile(game.main_layer())))

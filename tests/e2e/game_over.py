@@ -8,8 +8,8 @@ import re
 import shutil
 import sys
 
-from corvana_client import (CLASSIC_ROAD, Failure, Game, alert_buttons, centre,
-                            differences_to_find, level_one_tile, require, walk)
+from corvana_client import (CLASSIC_ROAD, Failure, Game, centre, differences_to_find,
+                            open_classic_level_one, require, walk)
 
 GREEN = [0, 255, 0]
 RED = [255, 0, 0]
@@ -38,17 +38,7 @@ def main():
     game = Game(binary, ["--headless", "--assets", assets, "--data", os.path.join(work, "data"),
                          "--lang", "en", "--seed", "7"])
     try:
-        game.wait_for("MainScene")
-        game.tap((490, 380))  # "play"
-        game.wait_for("GameSelectionScene")
-        game.tap((490, 380))  # "classic"
-        game.wait_for("WorldSelectionScene")
-        for button in alert_buttons(game.main_layer()):  # the first visit's message
-            game.tap(centre(button))
-            game.send("wait 0.5")
-        game.tap((400, 240))
-        game.wait_for("LevelSelectionScene")
-        game.tap(centre(level_one_tile(game.main_layer())))
+        open_classic_level_one(game)
         game.wait_for("GameScene")
         game.tap(differences_to_find(game.main_layer())[0])
         game.send("wait 0.5")

@@ -8,8 +8,8 @@ import shutil
 import subprocess
 import sys
 
-from classic_level import clear_photo, close_alerts
-from corvana_client import CLASSIC_ROAD, Failure, Game, centre, level_one_tile, require
+from classic_level import clear_photo
+from corvana_client import CLASSIC_ROAD, Failure, Game, open_classic_level_one, require
 
 
 def pack_copy(assets, copy):
@@ -49,15 +49,7 @@ def main():
         game = Game(binary, ["--headless", "--assets", pack, "--data", os.path.join(work, "data"),
                              "--lang", "en", "--seed", "11"])
         try:
-            game.wait_for("MainScene")
-            game.tap((490, 380))  # "play"
-            game.wait_for("GameSelectionScene")
-            game.tap((490, 380))  # "classic"
-            game.wait_for("WorldSelectionScene")
-            close_alerts(game)
-            game.tap((400, 240))  # package 1
-            game.wait_for("LevelSelectionScene")
-            game.tap(centre(level_one_tile(game.main_layer())))
+            open_classic_level_one(game)
             for photo in (1, 2, 3):
                 game.wait_for("GameScene")
                 if photo == 1:
