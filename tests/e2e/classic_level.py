@@ -6,18 +6,8 @@ import os
 import shutil
 import sys
 
-from corvana_client import (CLASSIC_ROAD, Failure, Game, alert_buttons, centre,
+from corvana_client import (CLASSIC_ROAD, Failure, Game, centre, close_alerts,
                             differences_to_find, level_one_tile, require)
-
-
-def close_alerts(game):
-    for _ in range(3):
-        buttons = alert_buttons(game.main_layer())
-        if not buttons:
-            return
-        game.send("wait 0.3")
-        game.tap(centre(buttons[0]))
-        game.send("wait 0.5")
 
 
 def clear_photo(game, photo):

@@ -120,12 +120,14 @@ def alert_buttons(screen):
 
 
 def close_alerts(game, after_tap=None):
-    """Taps the first button of each open alert (at most three), `after_tap()` after each."""
+    """Taps the first button of each open alert (at most three), once it has popped in, and
+    calls `after_tap()` after each."""
     for _ in range(3):
         buttons = alert_buttons(game.main_layer())
         if not buttons:
             return
-        game.tap(centre(buttons[0]))
+        game.send("wait 0.3")
+        game.tap(centre(alert_buttons(game.main_layer())[0]))
         if after_tap:
             after_tap()
         game.send("wait 0.5")

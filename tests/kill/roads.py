@@ -10,7 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from corvana_client import (Failure, alert_buttons, centre, differences_to_find,  # noqa: E402
+from corvana_client import (Failure, centre, close_alerts, differences_to_find,  # noqa: E402
                             walk)
 
 PLAY = (490, 380)
@@ -28,15 +28,6 @@ ARROWS = {("leftphoto", -1): (80, 250), ("leftphoto", 1): (320, 250),
 LEFT_X, RIGHT_X, PHOTO_Y, PHOTO = 20, 410, 50, 370
 TAG_RIGHT_PHOTO = 682
 PATCH_TAGS = range(691, 711)  # spots, their twins and their marks
-
-
-def close_alerts(game):
-    for _ in range(3):
-        buttons = alert_buttons(game.main_layer())
-        if not buttons:
-            return
-        game.tap(centre(buttons[0]))
-        game.send("wait 0.5")
 
 
 def item_at(screen, point):
