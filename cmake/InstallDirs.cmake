@@ -10,6 +10,10 @@ endif()
 file(RELATIVE_PATH CORVANA_INSTALLED_ASSETS /prefix/${CORVANA_INSTALL_BINDIR}
   /prefix/${CORVANA_INSTALL_DATADIR})
 set(CORVANA_APP_ID org.corvana.Corvana)
+# The window's icon: the build's own copy beside the executable, else the installed one.
+set(CORVANA_BUILD_ICON dist/icons/64x64/${CORVANA_APP_ID}.png)
+file(RELATIVE_PATH CORVANA_INSTALLED_ICON /prefix/${CORVANA_INSTALL_BINDIR}
+  /prefix/share/icons/hicolor/64x64/apps/${CORVANA_APP_ID}.png)
 set(CORVANA_DEVELOPER "Corvana developers")
 set(CORVANA_CONTACT "hello@corvana.example")
 set(CORVANA_HOMEPAGE "https://corvana.example")

@@ -122,6 +122,12 @@ std::string checkDirectories(Options& options, const std::string& executableDir)
     namespace fs = std::filesystem;
     std::error_code ec;
     if (options.assetsDir.empty()) options.assetsDir = defaultAssetsDir(executableDir);
+    for (const char* relative : kIconFiles) {
+        fs::path candidate = (fs::path(executableDir) / relative).lexically_normal();
+        if (options.iconFile.empty() && fs::is_regular_file(candidate, ec)) {
+            options.iconFile = candidate.string();
+        }
+    }
     if (!fs::is_directory(options.assetsDir, ec)) {
         return "--assets: no content folder at '" + shown(options.assetsDir) + "'";
     }

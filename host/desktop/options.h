@@ -13,6 +13,7 @@ inline constexpr int kUsageError = 2;
 struct Options {
     std::string assetsDir;  // empty: defaultAssetsDir
     std::string dataDir;    // empty: the per-user folder
+    std::string iconFile;   // the window's icon; empty: none found (set by checkDirectories)
     std::string language;   // empty: the system's preferred locale
     int width = 800;        // surface pixels
     int height = 480;
@@ -41,8 +42,11 @@ inline constexpr const char* kInstalledAssetsDir = CORVANA_INSTALLED_ASSETS;
 /// the pack this build generated (the last one whether it exists or not).
 std::string defaultAssetsDir(const std::string& executableDir);
 
-/// Resolves the default assets folder and checks both folders: the assets folder must exist,
-/// the data folder is created when missing and must take a file. Answers the error, if any.
+/// The window's icon relative to the executable's folder: the build's copy, the installed one.
+inline constexpr const char* kIconFiles[] = {CORVANA_BUILD_ICON, CORVANA_INSTALLED_ICON};
+
+/// Resolves the default assets folder and the icon and checks both folders: the assets folder must
+/// exist, the data folder is created when missing and must take a file. Answers the error, if any.
 std::string checkDirectories(Options& options, const std::string& executableDir);
 
 std::string usageText();

@@ -48,6 +48,7 @@ std::unique_ptr<Session> Session::start(const Options& options) {
     windowOptions.height = options.height;
     windowOptions.headless = options.headless;
     windowOptions.title = GameApplication::kWindowTitle;
+    windowOptions.iconFile = options.iconFile;
     std::unique_ptr<engine::Window> window = engine::Window::create(windowOptions);
     if (!window) return nullptr;
 

@@ -63,6 +63,7 @@ class SdlWindow : public Window {
     bool openWindow(int width, int height);
     bool openSoftwareSurface(int width, int height);
     SDL_Renderer* makeSdlRenderer();
+    void setIcon();
     void closeSurface();
     Size outputSize() const;
     Vec2 windowToPixels(int x, int y) const;
@@ -75,6 +76,7 @@ class SdlWindow : public Window {
     bool m_videoStarted = false;
     bool m_minimised = false;
     std::string m_title;
+    std::string m_iconFile;
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;  // the software fallback draws here
     SDL_Renderer* m_sdlRenderer = nullptr;
@@ -97,6 +99,7 @@ bool SdlWindow::open(const WindowOptions& options) {
     m_headless = options.headless;
     m_highDensity = options.highDensity;
     m_title = options.title;
+    m_iconFile = options.iconFile;
     if (m_headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     m_videoStarted = startVideo();
 
@@ -124,7 +127,10 @@ bool SdlWindow::openWindow(int width, int height) {
     m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width, height, flags);
     if (m_window) m_sdlRenderer = makeSdlRenderer();
-    if (m_sdlRenderer) return true;
+    if (m_sdlRenderer) {
+        setIcon();
+        return true;
+    }
     log("window: no renderer for the window (%s)", SDL_GetError());
     if (m_window) SDL_DestroyWindow(m_window);
     m_window = nullptr;
@@ -148,6 +154,17 @@ SDL_Renderer* SdlWindow::makeSdlRenderer() {
         if (SDL_GetRendererInfo(renderer, &info) == 0) log("window: renderer %s", info.name);
     }
     return renderer;
+}
+
+void SdlWindow::setIcon() {
+    if (m_iconFile.empty()) return;
+    Image icon = Image::load(m_iconFile);
+    if (icon.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(m_window, surface);
+    SDL_FreeSurface(surface);
 }
 
 void SdlWindow::closeSurface() {

@@ -138,6 +138,29 @@ TEST_F(Directories, TheDefaultPackIsBesideElseInstalledElseTheBuildTrees) {
     EXPECT_EQ(fs::path(o.assetsDir), m_root / "assets");
 }
 
+// The icon follows the same two layouts; without either the window keeps the desktop's default.
+TEST_F(Directories, TheIconIsTheBuildsCopyElseTheInstalledOne) {
+    namespace fs = std::filesystem;
+    fs::path executableDir = m_root / "prefix" / "games";
+    fs::path built = executableDir / kIconFiles[0];
+    fs::path installed = (executableDir / kIconFiles[1]).lexically_normal();
+    fs::create_directories(executableDir / "assets");
+    auto iconFound = [&] {
+        Options o;
+        EXPECT_EQ(checkDirectories(o, executableDir.string()), "");
+        return o.iconFile;
+    };
+    EXPECT_EQ(iconFound(), "");
+
+    fs::create_directories(installed.parent_path());
+    std::ofstream(installed) << "png";
+    EXPECT_EQ(fs::path(iconFound()), installed);
+
+    fs::create_directories(built.parent_path());
+    std::ofstream(built) << "png";
+    EXPECT_EQ(fs::path(iconFound()), built.lexically_normal());
+}
+
 TEST_F(Directories, AMissingAssetsFolderIsRefused) {
     Options o;
     o.assetsDir = (m_root / "no-such-pack").string();

@@ -18,6 +18,7 @@ struct WindowOptions {
     int height = 0;
     bool headless = false;
     std::string title;
+    std::string iconFile{};  // PNG; empty or undecodable: the desktop's default icon
     /// The surface has the screen's own pixels where they are denser than its points (a
     /// browser's device pixel ratio); width and height stay in points.
     bool highDensity = false;
