@@ -25,6 +25,16 @@ class TransitionScene : public Scene {
   protected:
     bool init(float duration, Scene* incoming);
     using Scene::init;
+    /// For the ready-made transitions' create(): autoreleased once initialised, else gone.
+    template <class T>
+    static T* autoreleasedOrNull(T* transition, bool initialised) {
+        if (!initialised) {
+            transition->release();
+            return nullptr;
+        }
+        transition->autorelease();
+        return transition;
+    }
     /// Progress 0..1 of the transition's own animation.
     virtual void drawTransition(Renderer& renderer, float t);
     bool mayHandOver() const;

@@ -1,73 +1,14 @@
-// The ready-made transitions' pictures; timing and hooks are TransitionScene's.
-#include <algorithm>
+// The page turn: the outgoing scene curls away like a book's page.
+#include "engine/director/transition_page_turn.h"
+
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "engine/director/director.h"
-#include "engine/director/transition_fade.h"
-#include "engine/director/transition_page_turn.h"
-#include "engine/director/transition_slide.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
-
-namespace {
-
-template <class T>
-T* autoreleasedOrNull(T* transition, bool initialised) {
-    if (!initialised) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
-}
-
-float easeOut(float t) {
-    return 1 - (1 - t) * (1 - t);
-}
-
-void drawRect(Renderer& renderer, Size size, Color4B color) {
-    const Vec2 corners[4] = {Vec2(0, 0), Vec2(size.width, 0), Vec2(size.width, size.height),
-                             Vec2(0, size.height)};
-    renderer.drawQuad(nullptr, corners, Rect(), color);
-}
-
-}  // namespace
-
-TransitionSlideInL* TransitionSlideInL::create(float duration, Scene* scene) {
-    auto* transition = new TransitionSlideInL();
-    return autoreleasedOrNull(transition, transition->init(duration, scene));
-}
-
-TransitionSlideInR* TransitionSlideInR::create(float duration, Scene* scene) {
-    auto* transition = new TransitionSlideInR();
-    return autoreleasedOrNull(transition, transition->init(duration, scene));
-}
-
-void TransitionSlideInL::drawTransition(Renderer& renderer, float t) {
-    const float width = Director::instance().designSize().width;
-    const float incomingX = direction() * width * (1 - easeOut(t));
-    if (m_out)
-        m_out->visit(renderer, AffineTransform::translation(incomingX - direction() * width, 0));
-    m_in->visit(renderer, AffineTransform::translation(incomingX, 0));
-}
-
-TransitionFade* TransitionFade::create(float duration, Scene* scene, Color3B color) {
-    auto* transition = new TransitionFade();
-    transition->m_color = color;
-    return autoreleasedOrNull(transition, transition->init(duration, scene));
-}
-
-void TransitionFade::drawTransition(Renderer& renderer, float t) {
-    // The old scene fades to the colour in the first half, the new one out of it in the second.
-    Scene* shown = t < 0.5f ? m_out.get() : m_in.get();
-    const float cover = t < 0.5f ? t * 2 : (1 - t) * 2;
-    if (shown) shown->visit(renderer, AffineTransform::identity());
-    const auto alpha = std::uint8_t(std::lround(std::clamp(cover, 0.0f, 1.0f) * 255));
-    drawRect(renderer, Director::instance().designSize(), Color4B(m_color, alpha));
-}
 
 TransitionPageTurn* TransitionPageTurn::create(float duration, Scene* scene, bool backwards) {
     auto* transition = new TransitionPageTurn();
