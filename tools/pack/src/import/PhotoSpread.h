@@ -1,0 +1,28 @@
+// Which photo each show of a package is. With fewer photos than shows a photo repeats; its
+// shows are kept as far apart as the count of photos that give levels allows, and never two in
+// one level while there are enough photos. Whether a photo gives a level depends on the level
+// and on the show's own edits, so it is learnt by trying.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace corvana::pack {
+
+struct Show {
+    int slot = 0;
+    std::size_t photo = 0;
+};
+
+/// Makes each of `shows` (together, in any order) and tells for each whether it gave a level.
+using TryShows = std::function<std::vector<bool>(const std::vector<Show>&)>;
+
+/// The photo each of `slots` shows, `perLevel` slots a level, from `photos` photos; `photos`
+/// where no photo gave that slot a level. Shows that must replace a failed one are tried
+/// `batch` at a time, the first good one in order kept, so the result does not depend on the
+/// batch. No show is tried twice.
+std::vector<std::size_t> spreadPhotos(int slots, int perLevel, std::size_t photos,
+                                      std::size_t batch, const TryShows& tryShows);
+
+}  // namespace corvana::pack
