@@ -5,16 +5,18 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <tuple>
 
 #include "EditGates.h"
 #include "Edits.h"
 #include "Mats.h"
 #include "Pack.h"
 #include "PhotoFile.h"
+#include "PhotoSpread.h"
+#include "Skin.h"
 
 namespace corvana::pack {
 
@@ -211,8 +213,8 @@ std::vector<Region> importRegions(const Image& photo) {
 std::string EditTally::summary() const {
     return std::to_string(things) + " things, " + std::to_string(crowded) + " crowded; edits " +
            std::to_string(notMade) + " unnatural, " + std::to_string(traced) + " left a trace, " +
-           std::to_string(wrongSize) + " wrong size, " + std::to_string(unfair) +
-           " unfair or off edges";
+           std::to_string(onPeople) + " on people, " + std::to_string(wrongSize) + " wrong size, " +
+           std::to_string(unfair) + " unfair or off edges";
 }
 
 bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
@@ -243,6 +245,8 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
     std::vector<char> tried(order.size(), Untried);
     const cv::Mat base = matView(photo.image);
     const cv::Mat gradient = gradientMagnitude(base);
+    // A thing moved or added may land on a person even when the thing itself is not on one.
+    const cv::Mat people = skinMask(base);
     const int firstKind = rng.between(0, kKinds - 1);
     int chosen = 0;
     std::array<int, kEditKinds> ofKind{};
@@ -274,8 +278,13 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
                     ++counts.traced;
                     continue;
                 }
+                const cv::Mat edited = editMask(base, changed);
+                if (cv::countNonZero(edited & people) > 0) {
+                    ++counts.onPeople;
+                    continue;
+                }
                 // The share `check` measures, beside the fairness check's noticed pixels.
-                const double covered = cv::countNonZero(editMask(base, changed)) / pixels;
+                const double covered = cv::countNonZero(edited) / pixels;
                 if (covered < difficulty.minArea || covered > difficulty.maxArea) {
                     ++counts.wrongSize;
                     continue;
@@ -323,118 +332,78 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
 
     std::error_code ec;
     fs::create_directories(out, ec);
-    PatchCorners corners{};
     const int slots = kLevels * kImages;
     std::vector<std::vector<std::string>> slotMessages(slots);
-    std::vector<char> made(slots, 0);
-    // Which photo each slot shows (usable.size() while none); a photo that failed a level is
-    // not tried again in it.
-    const std::size_t none = usable.size();
-    std::vector<std::size_t> shown(slots, none);
-    std::vector<std::vector<char>> failedIn(kLevels, std::vector<char>(usable.size(), 0));
+    // Every show made good, kept until the spread settles which photo each slot shows.
+    std::map<std::pair<int, std::size_t>, Photo> madeGood;
+    std::vector<char> slotGood(slots, 0);
+    int done = 0;
     std::mutex progressMutex;
-    int done = 0, kept = 0;
-    std::array<int, kEditKinds> kinds{};
     const auto start = std::chrono::steady_clock::now();
-    auto attempt = [&](int slot, std::size_t pick, Photo& photo, std::string& line) {
-        const int level = slot / kImages + 1, image = slot % kImages + 1;
-        photo.image = usable[pick].image;
-        EditTally tally;
-        if (synthesiseDifferences(level, slot, options.seed, regions[pick], photo, &tally))
-            return true;
-        line = usable[pick].file.filename().string() + " cannot give five good edits for " +
-               photoName(options.package, level, image) + " (" + tally.summary() +
-               "); trying another photo";
-        return false;
-    };
-    auto finish = [&](int slot, std::size_t pick, const Photo& photo) {
-        const int level = slot / kImages + 1, image = slot % kImages + 1;
-        std::vector<std::string>& lines = slotMessages[static_cast<std::size_t>(slot)];
-        made[slot] = writePhotoFiles(out, options.package, level, image, photo, corners, lines);
-        shown[static_cast<std::size_t>(slot)] = pick;
-        const std::lock_guard lock(progressMutex);
-        ++done;
-        kept += made[slot] ? kPatches : 0;
-        for (const Difference& d : photo.differences) ++kinds[static_cast<std::size_t>(d.edit)];
-        if (options.progress) {
-            const double elapsed =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            options.progress({done, slots, kept, elapsed / done * (slots - done)});
-        }
-    };
-    // First every slot tries the photo whose turn it is: with three photos or more no level
-    // shows one twice, and each photo is shown as often as any other.
-    forEachParallel(slots, options.jobs, [&](int slot) {
-        const std::size_t pick = static_cast<std::size_t>(slot) % usable.size();
-        Photo photo;
-        std::string line;
-        if (attempt(slot, pick, photo, line)) {
-            finish(slot, pick, photo);
-        } else {
-            slotMessages[static_cast<std::size_t>(slot)].push_back(line);
-            failedIn[static_cast<std::size_t>(slot / kImages)][pick] = 1;
-        }
-    });
-    // Then the slots whose photo gave way take, in order, the photo shown least so far that
-    // is not in their level yet; a batch of candidates is tried at once, the first that gives
-    // five edits kept, so the choice does not depend on the jobs' timing.
-    std::vector<int> uses(usable.size(), 0);
-    for (const std::size_t pick : shown) {
-        if (pick != none) ++uses[pick];
-    }
-    for (int slot = 0; slot < slots; ++slot) {
-        if (shown[static_cast<std::size_t>(slot)] != none) continue;
-        const int level = slot / kImages;
-        auto inLevel = [&](std::size_t pick) {
-            for (int image = 0; image < kImages; ++image)
-                if (shown[static_cast<std::size_t>(level * kImages + image)] == pick) return true;
-            return false;
-        };
-        std::vector<std::size_t> candidates;
-        for (std::size_t k = 0; k < usable.size(); ++k) {
-            const std::size_t pick = (static_cast<std::size_t>(slot) + k) % usable.size();
-            if (!failedIn[static_cast<std::size_t>(level)][pick]) candidates.push_back(pick);
-        }
-        // Fewest shows first, photos that failed other levels after those that did not (they
-        // seldom do better here, and each costs a full search); one already in the level only
-        // when no other is left.
-        auto failures = [&](std::size_t pick) {
-            int count = 0;
-            for (const std::vector<char>& failed : failedIn) count += failed[pick];
-            return count;
-        };
-        std::stable_sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
-            return std::tuple(inLevel(a), failures(a), uses[a]) <
-                   std::tuple(inLevel(b), failures(b), uses[b]);
-        });
-        std::vector<std::string>& lines = slotMessages[static_cast<std::size_t>(slot)];
-        for (std::size_t from = 0; from < candidates.size() && shown[slot] == none;) {
-            const std::size_t count =
-                std::min(candidates.size() - from, static_cast<std::size_t>(options.jobs));
-            std::vector<Photo> tries(count);
-            std::vector<std::string> why(count);
-            std::vector<char> good(count, 0);
-            forEachParallel(static_cast<int>(count), options.jobs, [&](int i) {
-                const auto c = static_cast<std::size_t>(i);
-                good[c] = attempt(slot, candidates[from + c], tries[c], why[c]);
-            });
-            for (std::size_t c = 0; c < count; ++c) {
-                const std::size_t pick = candidates[from + c];
-                if (good[c]) {
-                    if (inLevel(pick)) {
-                        lines.push_back(
-                            "fewer than " + std::to_string(kImages) +
-                            " photos give five good edits for level " + std::to_string(level + 1) +
-                            ", so " + usable[pick].file.filename().string() + " shows twice in it");
-                    }
-                    finish(slot, pick, tries[c]);
-                    ++uses[pick];
-                    break;
-                }
-                lines.push_back(why[c]);
-                failedIn[static_cast<std::size_t>(level)][pick] = 1;
+    const TryShows tryShows = [&](const std::vector<Show>& shows) {
+        std::vector<Photo> tries(shows.size());
+        std::vector<std::string> why(shows.size());
+        std::vector<char> good(shows.size(), 0);
+        forEachParallel(static_cast<int>(shows.size()), options.jobs, [&](int i) {
+            const Show& show = shows[static_cast<std::size_t>(i)];
+            Photo& photo = tries[static_cast<std::size_t>(i)];
+            const int level = show.slot / kImages + 1, image = show.slot % kImages + 1;
+            photo.image = usable[show.photo].image;
+            EditTally tally;
+            if (synthesiseDifferences(level, show.slot, options.seed, regions[show.photo], photo,
+                                      &tally)) {
+                good[static_cast<std::size_t>(i)] = 1;
+                const std::lock_guard lock(progressMutex);
+                if (slotGood[static_cast<std::size_t>(show.slot)]++ > 0 || !options.progress)
+                    return;
+                ++done;
+                const double elapsed =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                options.progress({done, slots, done * kPatches, elapsed / done * (slots - done)});
+                return;
             }
-            from += count;
+            why[static_cast<std::size_t>(i)] = usable[show.photo].file.filename().string() +
+                                               " cannot give five good edits for " +
+                                               photoName(options.package, level, image) + " (" +
+                                               tally.summary() + "); trying another photo";
+        });
+        std::vector<bool> gave(shows.size());
+        for (std::size_t i = 0; i < shows.size(); ++i) {
+            gave[i] = good[i] != 0;
+            if (gave[i]) {
+                madeGood.emplace(std::pair(shows[i].slot, shows[i].photo), std::move(tries[i]));
+            } else {
+                slotMessages[static_cast<std::size_t>(shows[i].slot)].push_back(why[i]);
+            }
+        }
+        return gave;
+    };
+    const std::vector<std::size_t> shown = spreadPhotos(
+        slots, kImages, usable.size(), static_cast<std::size_t>(options.jobs), tryShows);
+
+    const std::size_t none = usable.size();
+    PatchCorners corners{};
+    std::vector<char> made(slots, 0);
+    forEachParallel(slots, options.jobs, [&](int slot) {
+        const std::size_t pick = shown[static_cast<std::size_t>(slot)];
+        if (pick == none) return;
+        made[static_cast<std::size_t>(slot)] = writePhotoFiles(
+            out, options.package, slot / kImages + 1, slot % kImages + 1, madeGood.at({slot, pick}),
+            corners, slotMessages[static_cast<std::size_t>(slot)]);
+    });
+    std::array<int, kEditKinds> kinds{};
+    for (int slot = 0; slot < slots; ++slot) {
+        const std::size_t pick = shown[static_cast<std::size_t>(slot)];
+        if (pick == none) continue;
+        for (const Difference& d : madeGood.at({slot, pick}).differences)
+            ++kinds[static_cast<std::size_t>(d.edit)];
+        const int level = slot / kImages;
+        const auto levelStart = shown.begin() + level * kImages;
+        if (std::find(levelStart, shown.begin() + slot, pick) != shown.begin() + slot) {
+            slotMessages[static_cast<std::size_t>(slot)].push_back(
+                "fewer than " + std::to_string(kImages) +
+                " photos give five good edits for level " + std::to_string(level + 1) + ", so " +
+                usable[pick].file.filename().string() + " shows twice in it");
         }
     }
     bool ok = true;

@@ -33,6 +33,7 @@ struct EditTally {
     int crowded = 0;    // things with no room apart from the patches already chosen
     int notMade = 0;    // edits that could not look natural there
     int traced = 0;     // removed or moved things that left an outline
+    int onPeople = 0;   // edits that touched a face or skin
     int wrongSize = 0;  // edits outside the level's area range
     int unfair = 0;     // edits the fairness or outline gates turned down
     std::string summary() const;

@@ -7,6 +7,7 @@
 
 #include "EditGates.h"
 #include "Mats.h"
+#include "Skin.h"
 
 namespace corvana::pack {
 
@@ -123,8 +124,9 @@ double edgeAllRound(const cv::Mat& gradient, const cv::Mat& mask) {
 namespace {
 
 // The candidates of one segmentation, appended to `regions`.
-void collectRegions(const cv::Mat& rgb, const cv::Mat& gradient, const cv::Mat& labels, int count,
-                    double minArea, double maxArea, std::vector<Region>& regions) {
+void collectRegions(const cv::Mat& rgb, const cv::Mat& gradient, const cv::Mat& people,
+                    const cv::Mat& labels, int count, double minArea, double maxArea,
+                    std::vector<Region>& regions) {
     std::vector<cv::Rect> boxes(static_cast<std::size_t>(count) + 1);
     std::vector<int> areas(boxes.size(), 0);
     for (int y = 0; y < labels.rows; ++y) {
@@ -153,6 +155,7 @@ void collectRegions(const cv::Mat& rgb, const cv::Mat& gradient, const cv::Mat& 
         r.mask = withoutHoles(labels(box) == l);
         r.area = cv::countNonZero(r.mask);
         if (r.area < fewest || r.area > most || solidity(r.mask, r.area) < 0.5) continue;
+        if (cv::countNonZero(people(box) & r.mask) > 0) continue;
         const cv::Rect around =
             (box + cv::Size(12, 12) - cv::Point(6, 6)) & cv::Rect(0, 0, rgb.cols, rgb.rows);
         // The cheap test on the photo's gradient first; most segments fail it.
@@ -180,6 +183,7 @@ bool sameThing(const Region& a, const Region& b) {
 std::vector<Region> findRegions(const Image& photo, double minArea, double maxArea) {
     const cv::Mat rgb = matView(photo);
     const cv::Mat gradient = gradientMagnitude(rgb);
+    const cv::Mat people = skinMask(rgb);
     std::vector<Region> found;
     for (const MeanShift& window : kMeanShifts) {
         cv::Mat filtered;
@@ -195,13 +199,13 @@ std::vector<Region> findRegions(const Image& photo, double minArea, double maxAr
         for (const int range : first ? std::span<const int>(kFillRanges) : kExtraFillRanges) {
             int count = 0;
             const cv::Mat labels = segment(filtered, range, count);
-            collectRegions(rgb, gradient, labels, count, minArea, maxArea, found);
+            collectRegions(rgb, gradient, people, labels, count, minArea, maxArea, found);
         }
     }
     for (const double calm : kWatershedCalm) {
         int count = 0;
         const cv::Mat labels = watershedSegments(rgb, gradient, calm, count);
-        collectRegions(rgb, gradient, labels, count, minArea, maxArea, found);
+        collectRegions(rgb, gradient, people, labels, count, minArea, maxArea, found);
     }
     std::sort(found.begin(), found.end(),
               [](const Region& a, const Region& b) { return a.score > b.score; });
