@@ -18,7 +18,8 @@ constexpr std::size_t kNoRepeat = std::numeric_limits<std::size_t>::max();
 // Whether `photo` gives a level in `slot`; every show is made once at most.
 using Gives = std::function<bool(int slot, std::size_t photo)>;
 
-std::vector<std::size_t> spread(std::size_t photos, std::size_t batch, const Gives& gives) {
+std::vector<std::size_t> spread(std::size_t photos, std::size_t batch, const Gives& gives,
+                                std::size_t* showsMade = nullptr) {
     std::set<std::pair<int, std::size_t>> made;
     return spreadPhotos(kSlots, kImages, photos, batch, [&](const std::vector<Show>& shows) {
         std::vector<bool> good;
@@ -27,6 +28,7 @@ std::vector<std::size_t> spread(std::size_t photos, std::size_t batch, const Giv
                 << "photo " << show.photo << " tried twice in slot " << show.slot;
             good.push_back(gives(show.slot, show.photo));
         }
+        if (showsMade) *showsMade = made.size();
         return good;
     });
 }
@@ -108,6 +110,16 @@ TEST(PhotoSpread, AShowThatFailsOneLevelTakesThePhotoFarthestFromItsOtherShows) 
     EXPECT_EQ(closestRepeat(shown), 4u);
     EXPECT_FALSE(repeatsInALevel(shown));
     EXPECT_EQ(shown[18], 6u);
+}
+
+TEST(PhotoSpread, APhotoDroppingOutCostsFewShowsMadeAgain) {
+    // Each show made is a full search for edits: the turns without the dropped photo keep the
+    // others where they were, and only its places and the wrapped end are made again.
+    std::size_t made = 0;
+    const std::vector<std::size_t> shown = spread(
+        24, 2, [](int, std::size_t photo) { return photo != 5; }, &made);
+    EXPECT_EQ(closestRepeat(shown), 23u);
+    EXPECT_LE(made, 24u + 3u);
 }
 
 TEST(PhotoSpread, LeavesASlotNoPhotoGivesEmpty) {

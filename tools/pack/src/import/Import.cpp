@@ -119,6 +119,19 @@ cv::Mat makeEdit(ImportEdit kind, const cv::Mat& photo, const cv::Mat& gradient,
     return {};
 }
 
+Image jpegCoded(const Image& image) {
+    std::string unused;
+    return decodeJpeg(encodeJpeg(image, kJpegQuality), unused);
+}
+
+// The outline ratio `check` will measure, on the photo and the patch as stored in JPEG files:
+// their coding can take an outline just over the gate under it.
+double storedOutline(const Image& codedPhoto, const Difference& difference) {
+    Image changed = codedPhoto;
+    changed.paste(jpegCoded(difference.patch), difference.change.rect.x, difference.change.rect.y);
+    return editOutlineRatio(codedPhoto, changed, difference.change.rect);
+}
+
 // A thing taken from its place must leave no outline there.
 bool leavesNoTrace(ImportEdit kind, const cv::Mat& changed, const Region& thing) {
     const bool takenAway =
@@ -249,6 +262,8 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
     const cv::Mat people = skinMask(base);
     const int firstKind = rng.between(0, kKinds - 1);
     int chosen = 0;
+    bool offEdges = false;
+    const Image codedPhoto = jpegCoded(photo.image);
     std::array<int, kEditKinds> ofKind{};
     for (int pass = 0; pass < 3 && chosen < kPatches; ++pass) {
         const bool lastResort = pass == 2;
@@ -291,6 +306,17 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
                 }
                 if (acceptDifference(photo.image, imageOf(changed), edit, difficulty, pass == 0,
                                      photo, chosen)) {
+                    // One patch of a photo may be off the edges, as stored as well as here, or
+                    // a package whose every photo has one falls short of the share.
+                    const bool off =
+                        storedOutline(codedPhoto,
+                                      photo.differences[static_cast<std::size_t>(chosen)]) <
+                        kOutlineRatio;
+                    if (off && offEdges) {
+                        ++counts.unfair;
+                        continue;
+                    }
+                    offEdges = offEdges || off;
                     ++ofKind[static_cast<std::size_t>(edit)];
                     tried[o] = Chosen;
                     ++chosen;

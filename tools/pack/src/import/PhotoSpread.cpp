@@ -158,8 +158,18 @@ std::vector<std::size_t> spreadPhotos(int slots, int perLevel, std::size_t photo
     // photos left to show each once, the slots they failed take unshown ones instead.
     const std::vector<std::size_t> giving = spread.giving();
     if (!giving.empty() && giving.size() < photos &&
-        giving.size() < static_cast<std::size_t>(slots))
-        spread.takeTurns(giving);
+        giving.size() < static_cast<std::size_t>(slots)) {
+        // The new turns keep each photo that gave a level in its first place, and the places of
+        // those dropped go to the giving photos past the turns' end: fewer shows to make again.
+        std::vector<std::size_t> turns(giving.begin(), giving.end());
+        auto past = std::find_if(giving.begin(), giving.end(),
+                                 [&](std::size_t photo) { return photo >= giving.size(); });
+        for (std::size_t place = 0; place < turns.size(); ++place) {
+            const bool kept = std::binary_search(giving.begin(), giving.end(), place);
+            turns[place] = kept ? place : *past++;
+        }
+        spread.takeTurns(turns);
+    }
     spread.fillGaps(std::max<std::size_t>(batch, 1));
     return spread.shown();
 }
