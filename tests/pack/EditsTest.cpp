@@ -110,6 +110,105 @@ TEST(ImportEdits, EachChangesOnlyTheThingAndTheGroundItTouches) {
     }
 }
 
+// A thing with its own texture (flecks of lightness) on smooth ground of another colour.
+cv::Mat texturedThing(const cv::Scalar& colour, cv::Mat& thing) {
+    cv::Mat photo(kSize, kSize, CV_8UC3, cv::Scalar(60, 90, 140)), flecks(kSize, kSize, CV_8UC3);
+    cv::randn(flecks, cv::Scalar::all(0), cv::Scalar::all(14));
+    cv::Mat grey;
+    cv::cvtColor(flecks, grey, cv::COLOR_RGB2GRAY);
+    cv::cvtColor(grey, flecks, cv::COLOR_GRAY2RGB);  // the same fleck in R, G and B: lightness
+    thing = cv::Mat::zeros(photo.size(), CV_8U);
+    cv::ellipse(thing, {100, 100}, {24, 16}, 0, 0, 360, 255, cv::FILLED);
+    cv::Mat painted(photo.size(), CV_8UC3, colour);
+    cv::add(painted, flecks, painted, cv::noArray(), CV_8U);
+    painted.copyTo(photo, thing);
+    return photo;
+}
+
+cv::Mat labOf(const cv::Mat& rgb) {
+    cv::Mat f, lab;
+    rgb.convertTo(f, CV_32F, 1.0 / 255);
+    cv::cvtColor(f, lab, cv::COLOR_RGB2Lab);
+    return lab;
+}
+
+TEST(ImportRecolour, KeepsTheThingsShadingAndPutsNoHueOnNeutralThings) {
+    struct Case {
+        const char* name;
+        cv::Scalar colour;
+        bool neutral;
+    };
+    for (const Case& c :
+         {Case{"bright yellow", {225, 195, 35}, false}, Case{"dark red", {110, 25, 20}, false},
+          Case{"white", {215, 215, 210}, true}}) {
+        cv::Mat thing;
+        const cv::Mat photo = texturedThing(c.colour, thing);
+        for (int level : {1, 8}) {
+            Rng rng({11, static_cast<std::uint64_t>(level)});
+            const cv::Mat recoloured = recolourThing(photo, regionOf(thing), level, rng);
+            ASSERT_FALSE(recoloured.empty()) << c.name;
+            cv::Mat inner;
+            cv::erode(thing, inner, cv::getStructuringElement(cv::MORPH_ELLIPSE, {7, 7}));
+            std::vector<cv::Mat> before, after;
+            cv::split(labOf(photo), before);
+            cv::split(labOf(recoloured), after);
+            cv::Scalar meanBefore, spreadBefore, meanAfter, spreadAfter;
+            cv::meanStdDev(before[0], meanBefore, spreadBefore, inner);
+            cv::meanStdDev(after[0], meanAfter, spreadAfter, inner);
+            // The flecks keep their contrast (no flat fill) while the thing visibly changes.
+            EXPECT_NEAR(spreadAfter[0] / spreadBefore[0], 1.0, 0.2) << c.name << level;
+            EXPECT_GT(std::abs(meanAfter[0] - meanBefore[0]), 12) << c.name << level;
+            // Each fleck stays where it was: the detail before and after goes together.
+            cv::Mat detailBefore = before[0] - meanBefore[0], detailAfter = after[0] - meanAfter[0];
+            const double together = cv::mean(detailBefore.mul(detailAfter), inner)[0] /
+                                    (spreadBefore[0] * spreadAfter[0]);
+            EXPECT_GT(together, 0.9) << c.name << level;
+            if (c.neutral) {
+                cv::Mat chromaBefore, chromaAfter;
+                cv::magnitude(before[1], before[2], chromaBefore);
+                cv::magnitude(after[1], after[2], chromaAfter);
+                EXPECT_LT(cv::mean(chromaAfter, inner)[0], cv::mean(chromaBefore, inner)[0] + 3)
+                    << level;
+            }
+        }
+    }
+}
+
+TEST(ImportRecolour, OnlyAWholeThingNeverPartOfOneCutAlongNoEdge) {
+    cv::Mat thing;
+    const cv::Mat photo = texturedThing({225, 195, 35}, thing);
+    cv::Mat half = thing.clone();
+    half(cv::Rect(100, 0, kSize - 100, kSize)).setTo(0);
+    Rng rng({5});
+    EXPECT_FALSE(recolourThing(photo, regionOf(thing), 1, rng).empty());
+    EXPECT_TRUE(recolourThing(photo, regionOf(half), 1, rng).empty());
+}
+
+TEST(ImportPlace, ASharpThingLandsOnlyOnGroundAsSharpAsItsOwn) {
+    // Textured ground in focus on the left, the same ground out of focus from x = 120.
+    cv::Mat thing;
+    cv::Mat photo = fixture(thing), soft;
+    cv::GaussianBlur(photo, soft, {0, 0}, 3);
+    constexpr int kSoftFrom = 120;
+    const cv::Rect blurredHalf(kSoftFrom, 0, kSize - kSoftFrom, kSize);
+    soft(blurredHalf).copyTo(photo(blurredHalf));
+    const Region region = regionOf(thing);
+    const cv::Mat gradient = gradientMagnitude(photo);
+    int placedCount = 0;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        for (const Placement placement : {Placement::Add, Placement::Duplicate}) {
+            Rng rng({seed});
+            cv::Mat placed;
+            if (placeThing(photo, gradient, region, placement, rng, placed).empty()) continue;
+            ++placedCount;
+            const cv::Rect at = cv::boundingRect(placed);
+            // On the sharp side, but for the soft rim of the blur's boundary.
+            EXPECT_LE(at.br().x, kSoftFrom + 6) << seed << int(placement);
+        }
+    }
+    EXPECT_GT(placedCount, 0);
+}
+
 TEST(ImportGates, AnEditAlongTheThingsEdgesPassesAPastedShapeDoesNot) {
     cv::Mat thing;
     const cv::Mat photo = fixture(thing);

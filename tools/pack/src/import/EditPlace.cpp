@@ -1,10 +1,11 @@
 // A thing cloned to a new place: moved or duplicated beside itself, or added far from where it
-// comes from. The new place must match the ground around the thing pixel by pixel and hold no
-// other thing.
+// comes from. The new place must match the ground around the thing pixel by pixel, be about
+// as sharp, and hold no other thing.
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "EditGates.h"
 #include "Edits.h"
@@ -15,6 +16,31 @@ namespace corvana::pack {
 namespace {
 
 constexpr double kFitLimit = 15;  // seamMismatch between the grounds on smooth ground
+// How much sharper or softer (Laplacian variance) the new place's ground may be than the
+// thing's own: a crisp petal cloned onto a background out of focus looks pasted.
+constexpr double kSharpnessRatio = 2.5;
+
+// Per pixel, the Laplacian variance of the photo's lightness over a small window around it
+// (the Laplacian averages to about zero, so the mean of its square).
+cv::Mat localSharpness(const cv::Mat& photo) {
+    cv::Mat grey, laplacian;
+    cv::cvtColor(photo, grey, cv::COLOR_RGB2GRAY);
+    cv::Laplacian(grey, laplacian, CV_32F, 3, 1, 0, cv::BORDER_REPLICATE);
+    cv::Mat energy = laplacian.mul(laplacian);
+    cv::blur(energy, energy, {9, 9}, {-1, -1}, cv::BORDER_REPLICATE);
+    return energy;
+}
+
+bool outsideRatio(double ratio) {
+    return ratio > kSharpnessRatio || ratio < 1 / kSharpnessRatio;
+}
+
+// The softest and the mean local sharpness of `sharpness` under `ring`.
+std::pair<double, double> softestAndMean(const cv::Mat& sharpness, const cv::Mat& ring) {
+    double softest = 0;
+    cv::minMaxLoc(sharpness, &softest, nullptr, nullptr, nullptr, ring);
+    return {std::max(softest, 1.0), std::max(cv::mean(sharpness, ring)[0], 1.0)};
+}
 
 // The offset to the best-fitting place for `mask`'s box, or false when none fits. The shapes
 // compared at each place (the ring of ground, the thing's own area) are cut out once and
@@ -30,6 +56,14 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mas
     const cv::Mat ring = ringAround(shape, kRing), clear = grown(shape, kClear);
     const cv::Mat near = grown(shape, 2);
     const cv::Mat ground = photo(frame);
+    // Sharpness is compared on ground a little further out, clear of the thing's own edge
+    // and of the window the sharpness is averaged over.
+    const cv::Rect sharpFrame = frame + cv::Size(8, 8) - cv::Point(4, 4);
+    if ((sharpFrame & whole) != sharpFrame) return false;
+    const cv::Mat sharpness = localSharpness(photo);
+    const cv::Mat sharpShape = mask(sharpFrame).clone();
+    const cv::Mat groundRing = grown(sharpShape, 12) & ~grown(sharpShape, 6);
+    const auto [ownSoftest, ownMean] = softestAndMean(sharpness(sharpFrame), groundRing);
     const double usual = std::max(cv::mean(gradient)[0], 1.0);
     const double fitLimit = seamLimit(ground, ring, kFitLimit);
     const cv::Rect allowed(kRegionBorder, kRegionBorder, photo.cols - 2 * kRegionBorder,
@@ -66,6 +100,12 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mas
         const double fit = seamMismatch(photo(targetFrame), ground, ring);
         const double clutter = cv::mean(gradient(targetFrame), near)[0] / usual;
         if (fit > fitLimit || clutter > 1.3) continue;
+        // Compared at its softest too: a place half on a blurred background is as wrong as
+        // one wholly on it.
+        const cv::Rect targetSharpFrame = sharpFrame + shift;
+        if ((targetSharpFrame & whole) != targetSharpFrame) continue;
+        const auto [softest, mean] = softestAndMean(sharpness(targetSharpFrame), groundRing);
+        if (outsideRatio(softest / ownSoftest) || outsideRatio(mean / ownMean)) continue;
         const double cost = fit + 10 * clutter;
         if (cost < best) {
             best = cost;

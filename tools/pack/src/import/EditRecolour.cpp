@@ -1,49 +1,163 @@
-// A thing in another colour: the hue turned for coloured things, the lightness changed for grey
-// ones, inside the thing's own mask only and eased in over its outermost two pixels. Working in
-// HSV keeps every colour inside what a screen shows, so the thing keeps its shading.
+// A thing in another colour, worked in CIELAB so its own shading and texture stay: the
+// lightness moves by one amount everywhere (every fleck keeps its contrast to its neighbours)
+// and the hue turns with each pixel's own chroma kept. Neutral things (a white saucer, grey
+// stone) change lightness only: turning a tint that is barely there makes a garish blob.
+// Only inside the thing's own mask, eased in over its outermost two pixels.
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 
+#include "Colour.h"
+#include "EditGates.h"
 #include "Edits.h"
 
 namespace corvana::pack {
 
+namespace {
+
+// Mean chroma below which a thing counts as neutral.
+constexpr double kNeutralChroma = 14;
+// A screen cannot show every Lab colour: pixels pushed outside sRGB lose chroma step by step
+// until they fit, so a clipped channel never flattens the thing's detail.
+constexpr int kGamutSteps = 5;
+// The mean colour difference aimed at in the kind of vision that sees the change least; the
+// lightness step grows towards it, never past kLargestStep (a thing gone black looks painted).
+constexpr double kAimedDifference = 24;
+constexpr double kLargestStep = 34;
+// A thing is recoloured only when it is whole: this share of its outline on an edge at least
+// twice as strong as its inside. Part of a thing cut off along no edge (half a saucer's rim)
+// shows as a painted patch however well its texture is kept.
+constexpr double kClosedOutline = 0.85;
+
+bool outsideGamut(const cv::Vec3f& rgb) {
+    constexpr float kSlack = 1e-3f;
+    return rgb[0] < -kSlack || rgb[1] < -kSlack || rgb[2] < -kSlack || rgb[0] > 1 + kSlack ||
+           rgb[1] > 1 + kSlack || rgb[2] > 1 + kSlack;
+}
+
+// The crop (Lab) with its lightness moved by `step` and its hue turned by `degrees` under
+// `mask`, as 8-bit RGB.
+cv::Mat shifted(const cv::Mat& lab, const cv::Mat& mask, double step, double degrees) {
+    const float cosTurn = static_cast<float>(std::cos(degrees * CV_PI / 180)),
+                sinTurn = static_cast<float>(std::sin(degrees * CV_PI / 180));
+    cv::Mat turned = lab.clone();
+    for (int y = 0; y < turned.rows; ++y) {
+        for (int x = 0; x < turned.cols; ++x) {
+            if (!mask.at<std::uint8_t>(y, x)) continue;
+            cv::Vec3f& p = turned.at<cv::Vec3f>(y, x);
+            p = {std::clamp(p[0] + static_cast<float>(step), 0.0f, 100.0f),
+                 p[1] * cosTurn - p[2] * sinTurn, p[1] * sinTurn + p[2] * cosTurn};
+        }
+    }
+    cv::Mat rgb;
+    cv::cvtColor(turned, rgb, cv::COLOR_Lab2RGB);
+    for (int attempt = 0; attempt < kGamutSteps; ++attempt) {
+        bool clipped = false;
+        for (int y = 0; y < rgb.rows; ++y) {
+            for (int x = 0; x < rgb.cols; ++x) {
+                if (!mask.at<std::uint8_t>(y, x) || !outsideGamut(rgb.at<cv::Vec3f>(y, x)))
+                    continue;
+                cv::Vec3f& p = turned.at<cv::Vec3f>(y, x);
+                p[1] *= 0.8f;
+                p[2] *= 0.8f;
+                clipped = true;
+            }
+        }
+        if (!clipped) break;
+        cv::cvtColor(turned, rgb, cv::COLOR_Lab2RGB);
+    }
+    rgb.convertTo(rgb, CV_8U, 255);
+    return rgb;
+}
+
+// The mean colour difference under `mask` in the kind of vision that sees it least.
+double weakestDifference(const cv::Mat& before, const cv::Mat& after, const cv::Mat& mask) {
+    std::array<double, kVisions.size()> sum{};
+    int count = 0;
+    for (int y = 0; y < mask.rows; ++y) {
+        for (int x = 0; x < mask.cols; ++x) {
+            if (!mask.at<std::uint8_t>(y, x)) continue;
+            const std::uint8_t* a = before.ptr<std::uint8_t>(y, x);
+            const std::uint8_t* b = after.ptr<std::uint8_t>(y, x);
+            for (std::size_t v = 0; v < kVisions.size(); ++v)
+                sum[v] += deltaE(toLab(a, kVisions[v]), toLab(b, kVisions[v]));
+            ++count;
+        }
+    }
+    return count ? *std::min_element(sum.begin(), sum.end()) / count : 0;
+}
+
+// The share of the thing's outline (its pixels with a neighbour outside) that lies on an edge
+// clearly stronger than the thing's inside.
+double closedShare(const cv::Mat& photo, const Region& thing) {
+    constexpr int kContext = 4;
+    const cv::Rect around =
+        (thing.box + cv::Size(2 * kContext, 2 * kContext) - cv::Point(kContext, kContext)) &
+        cv::Rect(0, 0, photo.cols, photo.rows);
+    cv::Mat gradient = gradientMagnitude(photo(around))(thing.box - around.tl()).clone();
+    // An edge between two pixels shows on either: the strongest of each pixel's neighbours.
+    cv::dilate(gradient, gradient, cv::Mat());
+    cv::Mat eroded;
+    cv::erode(thing.mask, eroded, cv::getStructuringElement(cv::MORPH_CROSS, {3, 3}), {-1, -1}, 1,
+              cv::BORDER_CONSTANT, 0);
+    const cv::Mat outline = thing.mask & ~eroded;
+    cv::Mat inner;
+    cv::erode(thing.mask, inner, cv::getStructuringElement(cv::MORPH_ELLIPSE, {7, 7}));
+    const double inside =
+        std::max(cv::mean(gradient, cv::countNonZero(inner) ? inner : thing.mask)[0], 2.0);
+    const int along = cv::countNonZero(outline);
+    if (along == 0) return 0;
+    return cv::countNonZero((gradient >= 2 * inside) & outline) / static_cast<double>(along);
+}
+
+}  // namespace
+
 cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level, Rng& rng) {
+    if (closedShare(photo, thing) < kClosedOutline) return {};
     const double late = std::clamp((level - 1) / 7.0, 0.0, 1.0);
-    cv::Mat crop, hsv;
-    photo(thing.box).convertTo(crop, CV_32F, 1.0 / 255);
-    cv::cvtColor(crop, hsv, cv::COLOR_RGB2HSV);
-    const cv::Scalar mean = cv::mean(hsv, thing.mask);
-    // Faintly tinted things (a white cloud with the sky in its edge) count as grey: turning
-    // their hue paints them.
-    const bool grey = mean[1] < 0.25;
-    // A turn a flower or a shirt could have had, with a change of lightness so it shows in
-    // every kind of colour vision; far turns (orange to blue) look painted.
-    const float turn =
-        static_cast<float>((rng.chance(0.5) ? 1 : -1) * rng.range(35 - 5 * late, 60 - 15 * late));
-    // Darker or lighter, away from the nearer end of the scale; grey things only that.
-    const bool darken = mean[2] > 0.55;
-    const float change = static_cast<float>((grey ? 0.45 : 0.3) - 0.12 * late);
-    cv::Mat padded, distance;
+    const cv::Mat original = photo(thing.box);
+    cv::Mat crop, lab;
+    original.convertTo(crop, CV_32F, 1.0 / 255);
+    cv::cvtColor(crop, lab, cv::COLOR_RGB2Lab);
+    std::vector<cv::Mat> channels;
+    cv::split(lab, channels);
+    cv::Mat chroma;
+    cv::magnitude(channels[1], channels[2], chroma);
+    const double meanL = cv::mean(channels[0], thing.mask)[0];
+    const bool neutral = cv::mean(chroma, thing.mask)[0] < kNeutralChroma;
+    // Darker or lighter, away from the nearer end of the scale; a short hue turn a flower or a
+    // shirt could have had (a yellow petal turns orange, not violet), the way the weakest kind
+    // of colour vision sees best. Later levels are subtler, as far as the gates allow.
+    const double direction = meanL > 55 ? -1 : 1;
+    double step = direction * ((neutral ? 24 : 18) - 4 * late);
+    const double turn = neutral ? 0 : rng.range(25, 45 - 10 * late);
+    cv::Mat best;
+    double bestSeen = -1, bestTurn = 0;
+    for (const double degrees : neutral ? std::vector<double>{0} : std::vector{turn, -turn}) {
+        cv::Mat candidate = shifted(lab, thing.mask, step, degrees);
+        const double seen = weakestDifference(original, candidate, thing.mask);
+        if (seen > bestSeen) {
+            bestSeen = seen;
+            bestTurn = degrees;
+            best = std::move(candidate);
+        }
+    }
+    if (bestSeen < kAimedDifference && bestSeen > 0) {
+        step = direction * std::min(kLargestStep, std::abs(step) * kAimedDifference / bestSeen);
+        best = shifted(lab, thing.mask, step, bestTurn);
+    }
+    cv::Mat padded, distance, weights, changed;
     cv::copyMakeBorder(thing.mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
     cv::distanceTransform(padded, distance, cv::DIST_L2, 3);
     distance = distance(cv::Rect(1, 1, thing.mask.cols, thing.mask.rows));
-    for (int y = 0; y < hsv.rows; ++y) {
-        for (int x = 0; x < hsv.cols; ++x) {
-            const float weight = std::min(1.0f, distance.at<float>(y, x) / 2.0f);
-            if (weight <= 0) continue;
-            cv::Vec3f& p = hsv.at<cv::Vec3f>(y, x);
-            p[2] = darken ? p[2] * (1 - change) : p[2] + (1 - p[2]) * change;
-            if (!grey) p[0] = std::fmod(p[0] + turn + 360.0f, 360.0f);
-        }
-    }
-    cv::Mat turned;
-    cv::cvtColor(hsv, turned, cv::COLOR_HSV2RGB);
-    cv::Mat weights;
     cv::min(distance / 2.0f, 1.0f, weights);
     cv::cvtColor(weights, weights, cv::COLOR_GRAY2RGB);
-    cv::Mat out = crop + (turned - crop).mul(weights);
+    best.convertTo(changed, CV_32F, 1.0 / 255);
+    cv::Mat out = crop + (changed - crop).mul(weights);
     out.convertTo(out, CV_8U, 255);
     cv::Mat edited = photo.clone();
     out.copyTo(edited(thing.box), thing.mask);
