@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "Colour.h"
@@ -23,7 +25,7 @@ namespace {
 constexpr double kNeutralChroma = 14;
 // A screen cannot show every Lab colour: pixels pushed outside sRGB lose chroma step by step
 // until they fit, so a clipped channel never flattens the thing's detail.
-constexpr int kGamutSteps = 5;
+constexpr int kGamutSteps = 10;
 // The mean colour difference aimed at in the kind of vision that sees the change least; the
 // lightness step grows towards it, never past kLargestStep (a thing gone black looks painted).
 constexpr double kAimedDifference = 24;
@@ -31,7 +33,7 @@ constexpr double kLargestStep = 34;
 // A thing is recoloured only when it is whole: this share of its outline on an edge at least
 // twice as strong as its inside. Part of a thing cut off along no edge (half a saucer's rim)
 // shows as a painted patch however well its texture is kept.
-constexpr double kClosedOutline = 0.85;
+constexpr double kClosedOutline = 0.7;
 
 bool outsideGamut(const cv::Vec3f& rgb) {
     constexpr float kSlack = 1e-3f;
@@ -42,6 +44,10 @@ bool outsideGamut(const cv::Vec3f& rgb) {
 // The crop (Lab) with its lightness moved by `step` and its hue turned by `degrees` under
 // `mask`, as 8-bit RGB.
 cv::Mat shifted(const cv::Mat& lab, const cv::Mat& mask, double step, double degrees) {
+    // Chroma goes with lightness, as when a surface reflects more or less of the same light:
+    // a dark red made lighter is a brighter red, not pink.
+    const double meanL = std::max(cv::mean(lab, mask)[0], 1.0);
+    const float scale = static_cast<float>(std::clamp((meanL + step) / meanL, 0.8, 1.25));
     const float cosTurn = static_cast<float>(std::cos(degrees * CV_PI / 180)),
                 sinTurn = static_cast<float>(std::sin(degrees * CV_PI / 180));
     cv::Mat turned = lab.clone();
@@ -50,7 +56,8 @@ cv::Mat shifted(const cv::Mat& lab, const cv::Mat& mask, double step, double deg
             if (!mask.at<std::uint8_t>(y, x)) continue;
             cv::Vec3f& p = turned.at<cv::Vec3f>(y, x);
             p = {std::clamp(p[0] + static_cast<float>(step), 0.0f, 100.0f),
-                 p[1] * cosTurn - p[2] * sinTurn, p[1] * sinTurn + p[2] * cosTurn};
+                 scale * (p[1] * cosTurn - p[2] * sinTurn),
+                 scale * (p[1] * sinTurn + p[2] * cosTurn)};
         }
     }
     cv::Mat rgb;
@@ -114,6 +121,39 @@ double closedShare(const cv::Mat& photo, const Region& thing) {
     return cv::countNonZero((gradient >= 2 * inside) & outline) / static_cast<double>(along);
 }
 
+// Hue turns of kLeastTurn..`most` degrees from `hue` (Lab, degrees) that land on a colour the
+// photo shows plenty of at about the new `lightness` (deep red in shadow is no reason for a
+// pink petal), the best first; empty when the photo has no such other colour.
+std::vector<double> paletteTurns(const cv::Mat& photo, double hue, double lightness, double most) {
+    constexpr int kBins = 36;                          // of 10 degrees
+    constexpr double kLeastTurn = 25, kPlenty = 0.04;  // share of the photo's colourfulness
+    cv::Mat small, lab;
+    cv::resize(photo, small, {}, 0.25, 0.25, cv::INTER_AREA);
+    small.convertTo(small, CV_32F, 1.0 / 255);
+    cv::cvtColor(small, lab, cv::COLOR_RGB2Lab);
+    std::array<double, kBins> weight{};
+    double total = 0;
+    for (auto it = lab.begin<cv::Vec3f>(); it != lab.end<cv::Vec3f>(); ++it) {
+        const double chroma = std::hypot((*it)[1], (*it)[2]);
+        if (chroma < kNeutralChroma || std::abs((*it)[0] - lightness) > 15) continue;
+        const double angle = std::atan2((*it)[2], (*it)[1]) * 180 / CV_PI + 360;
+        weight[static_cast<std::size_t>(angle / 10) % kBins] += chroma;
+        total += chroma;
+    }
+    std::vector<std::pair<double, double>> found;  // share, turn
+    for (double turn = kLeastTurn; turn <= most; turn += 5) {
+        for (const double signedTurn : {turn, -turn}) {
+            const double angle = hue + signedTurn + 720;
+            const double share = weight[static_cast<std::size_t>(angle / 10) % kBins] / total;
+            if (total > 0 && share >= kPlenty) found.emplace_back(share, signedTurn);
+        }
+    }
+    std::sort(found.begin(), found.end(), std::greater<>());
+    std::vector<double> turns;
+    for (std::size_t i = 0; i < found.size() && i < 2; ++i) turns.push_back(found[i].second);
+    return turns;
+}
+
 }  // namespace
 
 cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level, Rng& rng) {
@@ -129,15 +169,26 @@ cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level, Rng&
     cv::magnitude(channels[1], channels[2], chroma);
     const double meanL = cv::mean(channels[0], thing.mask)[0];
     const bool neutral = cv::mean(chroma, thing.mask)[0] < kNeutralChroma;
-    // Darker or lighter, away from the nearer end of the scale; a short hue turn a flower or a
-    // shirt could have had (a yellow petal turns orange, not violet), the way the weakest kind
-    // of colour vision sees best. Later levels are subtler, as far as the gates allow.
+    // Darker or lighter, away from the nearer end of the scale; hue turned towards a colour
+    // the photo already has (a dark red petal among orange ones turns orange, a saucer takes
+    // the table's brown), else a short turn the weakest kind of colour vision sees best.
+    // Later levels are subtler, as far as the gates allow.
     const double direction = meanL > 55 ? -1 : 1;
     double step = direction * ((neutral ? 24 : 18) - 4 * late);
-    const double turn = neutral ? 0 : rng.range(25, 45 - 10 * late);
+    std::vector<double> turns{0};
+    if (!neutral) {
+        const double hue =
+            std::atan2(cv::mean(channels[2], thing.mask)[0], cv::mean(channels[1], thing.mask)[0]) *
+            180 / CV_PI;
+        turns = paletteTurns(photo, hue, meanL + step, 45 - 10 * late);
+        if (turns.empty()) {
+            const double turn = rng.range(25, 45 - 10 * late);
+            turns = {turn, -turn};
+        }
+    }
     cv::Mat best;
     double bestSeen = -1, bestTurn = 0;
-    for (const double degrees : neutral ? std::vector<double>{0} : std::vector{turn, -turn}) {
+    for (const double degrees : turns) {
         cv::Mat candidate = shifted(lab, thing.mask, step, degrees);
         const double seen = weakestDifference(original, candidate, thing.mask);
         if (seen > bestSeen) {
