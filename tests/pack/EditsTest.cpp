@@ -184,6 +184,26 @@ TEST(ImportRecolour, OnlyAWholeThingNeverPartOfOneCutAlongNoEdge) {
     EXPECT_TRUE(recolourThing(photo, regionOf(half), 1, rng).empty());
 }
 
+TEST(ImportRemove, AFillThatShowsItsOwnEdgeIsRefused) {
+    // A yellow bar across red ground, the middle of it taken as the thing: no fill continues
+    // the bar, so whatever fills the hole shows the hole's edge where the bar is cut.
+    cv::Mat photo(kSize, kSize, CV_8UC3, cv::Scalar(190, 30, 25)), noise(kSize, kSize, CV_8UC3);
+    cv::randn(noise, cv::Scalar::all(0), cv::Scalar::all(4));
+    cv::line(photo, {20, 100}, {180, 100}, cv::Scalar(240, 200, 40), 18);
+    photo += noise;
+    cv::Mat middle = cv::Mat::zeros(photo.size(), CV_8U);
+    cv::rectangle(middle, cv::Rect(80, 91, 40, 19), 255, cv::FILLED);
+    const cv::Mat gradient = gradientMagnitude(photo);
+    EXPECT_TRUE(removeThing(photo, gradient, regionOf(middle)).empty());
+
+    // The whole bar, shortened to fit, goes cleanly.
+    cv::Mat bar = cv::Mat::zeros(photo.size(), CV_8U), shortBar = photo.clone();
+    photo(cv::Rect(0, 60, kSize, 30)).copyTo(shortBar(cv::Rect(0, 88, kSize, 30)));
+    cv::line(shortBar, {80, 100}, {120, 100}, cv::Scalar(240, 200, 40), 18);
+    cv::line(bar, {80, 100}, {120, 100}, 255, 18);
+    EXPECT_FALSE(removeThing(shortBar, gradientMagnitude(shortBar), regionOf(bar)).empty());
+}
+
 TEST(ImportPlace, ASharpThingLandsOnlyOnGroundAsSharpAsItsOwn) {
     // Textured ground in focus on the left, the same ground out of focus from x = 120.
     cv::Mat thing;

@@ -100,6 +100,9 @@ cv::Mat fillAway(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& h
     const cv::Mat patched = patchedFromNearby(photo, gradient, hole);
     if (!patched.empty() && (best.empty() || trace(patched, hole) < trace(best, hole)))
         best = patched;
+    // The fill's own seam runs a little outside the thing's old outline: a fill that differs
+    // from its surroundings shows there as a blob's edge even when the old outline is gone.
+    if (!best.empty() && ghostRatio(best, hole) > kGhostLimit) return {};
     return best;
 }
 
