@@ -69,7 +69,7 @@ TEST(ImportEdits, EachChangesOnlyTheThingAndTheGroundItTouches) {
     Rng rng({3});
     const cv::Mat near = grown(thing, 4);
 
-    const cv::Mat recoloured = recolourThing(photo, region, 1, rng);
+    const cv::Mat recoloured = recolourThing(photo, region, 1);
     ASSERT_FALSE(recoloured.empty());
     EXPECT_EQ(changedOutside(photo, recoloured, thing), 0);
     cv::Mat inner;
@@ -144,8 +144,7 @@ TEST(ImportRecolour, KeepsTheThingsShadingAndPutsNoHueOnNeutralThings) {
         cv::Mat thing;
         const cv::Mat photo = texturedThing(c.colour, thing);
         for (int level : {1, 8}) {
-            Rng rng({11, static_cast<std::uint64_t>(level)});
-            const cv::Mat recoloured = recolourThing(photo, regionOf(thing), level, rng);
+            const cv::Mat recoloured = recolourThing(photo, regionOf(thing), level);
             ASSERT_FALSE(recoloured.empty()) << c.name;
             cv::Mat inner;
             cv::erode(thing, inner, cv::getStructuringElement(cv::MORPH_ELLIPSE, {7, 7}));
@@ -179,9 +178,8 @@ TEST(ImportRecolour, OnlyAWholeThingNeverPartOfOneCutAlongNoEdge) {
     const cv::Mat photo = texturedThing({225, 195, 35}, thing);
     cv::Mat half = thing.clone();
     half(cv::Rect(100, 0, kSize - 100, kSize)).setTo(0);
-    Rng rng({5});
-    EXPECT_FALSE(recolourThing(photo, regionOf(thing), 1, rng).empty());
-    EXPECT_TRUE(recolourThing(photo, regionOf(half), 1, rng).empty());
+    EXPECT_FALSE(recolourThing(photo, regionOf(thing), 1).empty());
+    EXPECT_TRUE(recolourThing(photo, regionOf(half), 1).empty());
 }
 
 TEST(ImportRemove, AFillThatShowsItsOwnEdgeIsRefused) {

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <utility>
 
 #include "EditGates.h"
 #include "Edits.h"
@@ -35,11 +34,18 @@ bool outsideRatio(double ratio) {
     return ratio > kSharpnessRatio || ratio < 1 / kSharpnessRatio;
 }
 
-// The softest and the mean local sharpness of `sharpness` under `ring`.
-std::pair<double, double> softestAndMean(const cv::Mat& sharpness, const cv::Mat& ring) {
-    double softest = 0;
-    cv::minMaxLoc(sharpness, &softest, nullptr, nullptr, nullptr, ring);
-    return {std::max(softest, 1.0), std::max(cv::mean(sharpness, ring)[0], 1.0)};
+// The softest and the mean local sharpness under `ring` laid with its top-left corner at `at`,
+// what falls outside the photo left out; false when nothing of the ring is inside.
+bool sharpnessUnder(const cv::Mat& sharpness, const cv::Mat& ring, cv::Point at, double& softest,
+                    double& mean) {
+    const cv::Rect laid(at, ring.size());
+    const cv::Rect inside = laid & cv::Rect(0, 0, sharpness.cols, sharpness.rows);
+    const cv::Mat part = ring(inside - at);
+    if (cv::countNonZero(part) == 0) return false;
+    cv::minMaxLoc(sharpness(inside), &softest, nullptr, nullptr, nullptr, part);
+    softest = std::max(softest, 1.0);
+    mean = std::max(cv::mean(sharpness(inside), part)[0], 1.0);
+    return true;
 }
 
 // The offset to the best-fitting place for `mask`'s box, or false when none fits. The shapes
@@ -59,11 +65,12 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mas
     // Sharpness is compared on ground a little further out, clear of the thing's own edge
     // and of the window the sharpness is averaged over.
     const cv::Rect sharpFrame = frame + cv::Size(8, 8) - cv::Point(4, 4);
-    if ((sharpFrame & whole) != sharpFrame) return false;
-    const cv::Mat sharpness = localSharpness(photo);
-    const cv::Mat sharpShape = mask(sharpFrame).clone();
+    cv::Mat sharpShape = cv::Mat::zeros(sharpFrame.size(), CV_8U);
+    mask(sharpFrame & whole).copyTo(sharpShape((sharpFrame & whole) - sharpFrame.tl()));
     const cv::Mat groundRing = grown(sharpShape, 12) & ~grown(sharpShape, 6);
-    const auto [ownSoftest, ownMean] = softestAndMean(sharpness(sharpFrame), groundRing);
+    const cv::Mat sharpness = localSharpness(photo);
+    double ownSoftest = 0, ownMean = 0;
+    if (!sharpnessUnder(sharpness, groundRing, sharpFrame.tl(), ownSoftest, ownMean)) return false;
     const double usual = std::max(cv::mean(gradient)[0], 1.0);
     const double fitLimit = seamLimit(ground, ring, kFitLimit);
     const cv::Rect allowed(kRegionBorder, kRegionBorder, photo.cols - 2 * kRegionBorder,
@@ -102,10 +109,11 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mas
         if (fit > fitLimit || clutter > 1.3) continue;
         // Compared at its softest too: a place half on a blurred background is as wrong as
         // one wholly on it.
-        const cv::Rect targetSharpFrame = sharpFrame + shift;
-        if ((targetSharpFrame & whole) != targetSharpFrame) continue;
-        const auto [softest, mean] = softestAndMean(sharpness(targetSharpFrame), groundRing);
-        if (outsideRatio(softest / ownSoftest) || outsideRatio(mean / ownMean)) continue;
+        double softest = 0, mean = 0;
+        if (!sharpnessUnder(sharpness, groundRing, sharpFrame.tl() + shift, softest, mean) ||
+            outsideRatio(softest / ownSoftest) || outsideRatio(mean / ownMean)) {
+            continue;
+        }
         const double cost = fit + 10 * clutter;
         if (cost < best) {
             best = cost;

@@ -34,6 +34,8 @@ constexpr double kLargestStep = 34;
 // twice as strong as its inside. Part of a thing cut off along no edge (half a saucer's rim)
 // shows as a painted patch however well its texture is kept.
 constexpr double kClosedOutline = 0.7;
+// The least gradient an edge has: the soft rim of a blurred background is none.
+constexpr double kEdgeFloor = 20;
 
 bool outsideGamut(const cv::Vec3f& rgb) {
     constexpr float kSlack = 1e-3f;
@@ -118,12 +120,13 @@ double closedShare(const cv::Mat& photo, const Region& thing) {
         std::max(cv::mean(gradient, cv::countNonZero(inner) ? inner : thing.mask)[0], 2.0);
     const int along = cv::countNonZero(outline);
     if (along == 0) return 0;
-    return cv::countNonZero((gradient >= 2 * inside) & outline) / static_cast<double>(along);
+    return cv::countNonZero((gradient >= std::max(2 * inside, kEdgeFloor)) & outline) /
+           static_cast<double>(along);
 }
 
-// Hue turns of kLeastTurn..`most` degrees from `hue` (Lab, degrees) that land on a colour the
-// photo shows plenty of at about the new `lightness` (deep red in shadow is no reason for a
-// pink petal), the best first; empty when the photo has no such other colour.
+// Hue turns from `hue` (Lab, degrees) to the colours the photo shows plenty of at about the
+// new `lightness` (deep red in shadow is no reason for a pink petal), each turn kLeastTurn to
+// `most` degrees, the most common colour first; empty when the photo has no such colour.
 std::vector<double> paletteTurns(const cv::Mat& photo, double hue, double lightness, double most) {
     constexpr int kBins = 36;                          // of 10 degrees
     constexpr double kLeastTurn = 25, kPlenty = 0.04;  // share of the photo's colourfulness
@@ -131,22 +134,28 @@ std::vector<double> paletteTurns(const cv::Mat& photo, double hue, double lightn
     cv::resize(photo, small, {}, 0.25, 0.25, cv::INTER_AREA);
     small.convertTo(small, CV_32F, 1.0 / 255);
     cv::cvtColor(small, lab, cv::COLOR_RGB2Lab);
+    std::array<cv::Point2d, kBins> sums{};  // chroma-weighted (a, b) of each bin
     std::array<double, kBins> weight{};
     double total = 0;
     for (auto it = lab.begin<cv::Vec3f>(); it != lab.end<cv::Vec3f>(); ++it) {
         const double chroma = std::hypot((*it)[1], (*it)[2]);
         if (chroma < kNeutralChroma || std::abs((*it)[0] - lightness) > 15) continue;
         const double angle = std::atan2((*it)[2], (*it)[1]) * 180 / CV_PI + 360;
-        weight[static_cast<std::size_t>(angle / 10) % kBins] += chroma;
+        const auto bin = static_cast<std::size_t>(angle / 10) % kBins;
+        weight[bin] += chroma;
+        sums[bin] += cv::Point2d((*it)[1], (*it)[2]);
         total += chroma;
     }
     std::vector<std::pair<double, double>> found;  // share, turn
-    for (double turn = kLeastTurn; turn <= most; turn += 5) {
-        for (const double signedTurn : {turn, -turn}) {
-            const double angle = hue + signedTurn + 720;
-            const double share = weight[static_cast<std::size_t>(angle / 10) % kBins] / total;
-            if (total > 0 && share >= kPlenty) found.emplace_back(share, signedTurn);
-        }
+    for (std::size_t bin = 0; bin < kBins && total > 0; ++bin) {
+        // The middle of a colour the photo has, not the tail of one beside it.
+        const bool peak = weight[bin] >= weight[(bin + 1) % kBins] &&
+                          weight[bin] >= weight[(bin + kBins - 1) % kBins];
+        if (!peak || weight[bin] < kPlenty * total) continue;
+        const double centre = std::atan2(sums[bin].y, sums[bin].x) * 180 / CV_PI;
+        const double turn = std::remainder(centre - hue, 360.0);
+        if (std::abs(turn) >= kLeastTurn && std::abs(turn) <= most)
+            found.emplace_back(weight[bin] / total, turn);
     }
     std::sort(found.begin(), found.end(), std::greater<>());
     std::vector<double> turns;
@@ -156,7 +165,7 @@ std::vector<double> paletteTurns(const cv::Mat& photo, double hue, double lightn
 
 }  // namespace
 
-cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level, Rng& rng) {
+cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level) {
     if (closedShare(photo, thing) < kClosedOutline) return {};
     const double late = std::clamp((level - 1) / 7.0, 0.0, 1.0);
     const cv::Mat original = photo(thing.box);
@@ -171,8 +180,9 @@ cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level, Rng&
     const bool neutral = cv::mean(chroma, thing.mask)[0] < kNeutralChroma;
     // Darker or lighter, away from the nearer end of the scale; hue turned towards a colour
     // the photo already has (a dark red petal among orange ones turns orange, a saucer takes
-    // the table's brown), else a short turn the weakest kind of colour vision sees best.
-    // Later levels are subtler, as far as the gates allow.
+    // the table's brown), of the two most common the one the weakest kind of colour vision
+    // sees best; with no such colour, only the lightness. Later levels are subtler, as far as
+    // the gates allow.
     const double direction = meanL > 55 ? -1 : 1;
     double step = direction * ((neutral ? 24 : 18) - 4 * late);
     std::vector<double> turns{0};
@@ -180,11 +190,8 @@ cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level, Rng&
         const double hue =
             std::atan2(cv::mean(channels[2], thing.mask)[0], cv::mean(channels[1], thing.mask)[0]) *
             180 / CV_PI;
-        turns = paletteTurns(photo, hue, meanL + step, 45 - 10 * late);
-        if (turns.empty()) {
-            const double turn = rng.range(25, 45 - 10 * late);
-            turns = {turn, -turn};
-        }
+        const std::vector<double> palette = paletteTurns(photo, hue, meanL + step, 60 - 15 * late);
+        if (!palette.empty()) turns = palette;
     }
     cv::Mat best;
     double bestSeen = -1, bestTurn = 0;

@@ -35,7 +35,7 @@ cv::Mat removeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region&
 
 /// Hue turned (coloured things) or lightness changed (grey ones) inside the thing's own mask,
 /// feathered over its outermost two pixels; stronger on early levels.
-cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level, Rng& rng);
+cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level);
 
 enum class Placement { Move, Duplicate, Add };
 /// The thing cloned to a place where the ground matches its own: beside it (moved, leaving its

@@ -99,7 +99,7 @@ cv::Mat makeEdit(ImportEdit kind, const cv::Mat& photo, const cv::Mat& gradient,
     switch (kind) {
         case ImportEdit::Recolour:
         case ImportEdit::Recolour2:
-            return recolourThing(photo, thing, level, rng);
+            return recolourThing(photo, thing, level);
         case ImportEdit::Remove:
         case ImportEdit::Remove2:
             return removeThing(photo, gradient, thing);
