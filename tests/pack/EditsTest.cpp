@@ -202,29 +202,42 @@ TEST(ImportRemove, AFillThatShowsItsOwnEdgeIsRefused) {
     EXPECT_FALSE(removeThing(shortBar, gradientMagnitude(shortBar), regionOf(bar)).empty());
 }
 
-TEST(ImportPlace, ASharpThingLandsOnlyOnGroundAsSharpAsItsOwn) {
-    // Textured ground in focus on the left, the same ground out of focus from x = 120.
-    cv::Mat thing;
-    cv::Mat photo = fixture(thing), soft;
-    cv::GaussianBlur(photo, soft, {0, 0}, 3);
-    constexpr int kSoftFrom = 120;
-    const cv::Rect blurredHalf(kSoftFrom, 0, kSize - kSoftFrom, kSize);
-    soft(blurredHalf).copyTo(photo(blurredHalf));
-    const Region region = regionOf(thing);
-    const cv::Mat gradient = gradientMagnitude(photo);
-    int placedCount = 0;
-    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
-        for (const Placement placement : {Placement::Add, Placement::Duplicate}) {
-            Rng rng({seed});
-            cv::Mat placed;
-            if (placeThing(photo, gradient, region, placement, rng, placed).empty()) continue;
-            ++placedCount;
-            const cv::Rect at = cv::boundingRect(placed);
-            // On the sharp side, but for the soft rim of the blur's boundary.
-            EXPECT_LE(at.br().x, kSoftFrom + 6) << seed << int(placement);
+TEST(ImportPlace, AThingLandsOnlyOnGroundAsSharpAndOfTheHueOfItsOwn) {
+    // The thing's ground as it is on the left; from x = 120 the same ground out of focus, or
+    // in another hue (the blend would carry that hue into the thing).
+    constexpr int kOtherFrom = 120;
+    const cv::Rect otherSide(kOtherFrom, 0, kSize - kOtherFrom, kSize);
+    const struct {
+        const char* name;
+        void (*change)(cv::Mat&);
+    } kOtherGrounds[] = {
+        {"blurred",
+         [](cv::Mat& side) {
+             cv::GaussianBlur(side, side, {0, 0}, 3);
+         }},
+        {"reddish", [](cv::Mat& side) { side += cv::Scalar(60, -40, 0); }},
+    };
+    for (const auto& other : kOtherGrounds) {
+        cv::Mat thing;
+        cv::Mat photo = fixture(thing), side = photo(otherSide).clone();
+        other.change(side);
+        side.copyTo(photo(otherSide));
+        const Region region = regionOf(thing);
+        const cv::Mat gradient = gradientMagnitude(photo);
+        int placedCount = 0;
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+            for (const Placement placement : {Placement::Add, Placement::Duplicate}) {
+                Rng rng({seed});
+                cv::Mat placed;
+                if (placeThing(photo, gradient, region, placement, rng, placed).empty()) continue;
+                ++placedCount;
+                // On the thing's own side, but for the soft rim of a blur's boundary.
+                EXPECT_LE(cv::boundingRect(placed).br().x, kOtherFrom + 6)
+                    << other.name << seed << int(placement);
+            }
         }
+        EXPECT_GT(placedCount, 0) << other.name;
     }
-    EXPECT_GT(placedCount, 0);
 }
 
 TEST(ImportGates, AnEditAlongTheThingsEdgesPassesAPastedShapeDoesNot) {

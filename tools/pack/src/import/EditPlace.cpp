@@ -1,6 +1,6 @@
 // A thing cloned to a new place: moved or duplicated beside itself, or added far from where it
-// comes from. The new place must match the ground around the thing pixel by pixel, be about
-// as sharp, and hold no other thing.
+// comes from. The new place must match the ground around the thing pixel by pixel and in hue,
+// be about as sharp, and hold no other thing.
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
@@ -18,6 +18,9 @@ constexpr double kFitLimit = 15;  // seamMismatch between the grounds on smooth 
 // How much sharper or softer (Laplacian variance) the new place's ground may be than the
 // thing's own: a crisp petal cloned onto a background out of focus looks pasted.
 constexpr double kSharpnessRatio = 2.5;
+// The blend carries the new ground's colour into the thing: grounds may differ in light (the
+// thing comes out lighter or darker) but hardly in hue, or a yellow petal lands lime green.
+constexpr double kMostGroundTint = 12;
 
 // Per pixel, the Laplacian variance of the photo's lightness over a small window around it
 // (the Laplacian averages to about zero, so the mean of its square).
@@ -28,6 +31,14 @@ cv::Mat localSharpness(const cv::Mat& photo) {
     cv::Mat energy = laplacian.mul(laplacian);
     cv::blur(energy, energy, {9, 9}, {-1, -1}, cv::BORDER_REPLICATE);
     return energy;
+}
+
+// The mean colour of `picture` under `mask`, in CIELAB.
+cv::Vec3f meanLab(const cv::Mat& picture, const cv::Mat& mask) {
+    const cv::Scalar mean = cv::mean(picture, mask);
+    cv::Mat pixel(1, 1, CV_32FC3, cv::Scalar(mean[0] / 255, mean[1] / 255, mean[2] / 255)), lab;
+    cv::cvtColor(pixel, lab, cv::COLOR_RGB2Lab);
+    return lab.at<cv::Vec3f>(0, 0);
 }
 
 bool outsideRatio(double ratio) {
@@ -71,6 +82,7 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mas
     const cv::Mat sharpness = localSharpness(photo);
     double ownSoftest = 0, ownMean = 0;
     if (!sharpnessUnder(sharpness, groundRing, sharpFrame.tl(), ownSoftest, ownMean)) return false;
+    const cv::Vec3f ownGround = meanLab(ground, ring);
     const double usual = std::max(cv::mean(gradient)[0], 1.0);
     const double fitLimit = seamLimit(ground, ring, kFitLimit);
     const cv::Rect allowed(kRegionBorder, kRegionBorder, photo.cols - 2 * kRegionBorder,
@@ -109,6 +121,9 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mas
         if (fit > fitLimit || clutter > 1.3) continue;
         // Compared at its softest too: a place half on a blurred background is as wrong as
         // one wholly on it.
+        const cv::Vec3f newGround = meanLab(photo(targetFrame), ring);
+        if (std::hypot(newGround[1] - ownGround[1], newGround[2] - ownGround[2]) > kMostGroundTint)
+            continue;
         double softest = 0, mean = 0;
         if (!sharpnessUnder(sharpness, groundRing, sharpFrame.tl() + shift, softest, mean) ||
             outsideRatio(softest / ownSoftest) || outsideRatio(mean / ownMean)) {
