@@ -22,15 +22,19 @@ constexpr double kSharpnessRatio = 2.5;
 // thing comes out lighter or darker) but hardly in hue, or a yellow petal lands lime green.
 constexpr double kMostGroundTint = 12;
 
-// Per pixel, the Laplacian variance of the photo's lightness over a small window around it
-// (the Laplacian averages to about zero, so the mean of its square).
-cv::Mat localSharpness(const cv::Mat& photo) {
+// Per pixel of `area`, the Laplacian variance of the photo's lightness over a small window
+// around it (the Laplacian averages to about zero, so the mean of its square). Worked out for
+// the area alone, as only the few places that pass the cheaper tests need it.
+cv::Mat localSharpness(const cv::Mat& photo, const cv::Rect& area) {
+    constexpr int kReach = 5;  // the window's half and the Laplacian's pixel
+    const cv::Rect around = (area + cv::Size(2 * kReach, 2 * kReach) - cv::Point(kReach, kReach)) &
+                            cv::Rect(0, 0, photo.cols, photo.rows);
     cv::Mat grey, laplacian;
-    cv::cvtColor(photo, grey, cv::COLOR_RGB2GRAY);
+    cv::cvtColor(photo(around), grey, cv::COLOR_RGB2GRAY);
     cv::Laplacian(grey, laplacian, CV_32F, 3, 1, 0, cv::BORDER_REPLICATE);
     cv::Mat energy = laplacian.mul(laplacian);
     cv::blur(energy, energy, {9, 9}, {-1, -1}, cv::BORDER_REPLICATE);
-    return energy;
+    return energy(area - around.tl()).clone();
 }
 
 // The mean colour of `picture` under `mask`, in CIELAB.
@@ -45,17 +49,18 @@ bool outsideRatio(double ratio) {
     return ratio > kSharpnessRatio || ratio < 1 / kSharpnessRatio;
 }
 
-// The softest and the mean local sharpness under `ring` laid with its top-left corner at `at`,
-// what falls outside the photo left out; false when nothing of the ring is inside.
-bool sharpnessUnder(const cv::Mat& sharpness, const cv::Mat& ring, cv::Point at, double& softest,
+// The softest and the mean local sharpness of the photo under `ring` laid with its top-left
+// corner at `at`, what falls outside the photo left out; false when nothing of it is inside.
+bool sharpnessUnder(const cv::Mat& photo, const cv::Mat& ring, cv::Point at, double& softest,
                     double& mean) {
     const cv::Rect laid(at, ring.size());
-    const cv::Rect inside = laid & cv::Rect(0, 0, sharpness.cols, sharpness.rows);
+    const cv::Rect inside = laid & cv::Rect(0, 0, photo.cols, photo.rows);
     const cv::Mat part = ring(inside - at);
     if (cv::countNonZero(part) == 0) return false;
-    cv::minMaxLoc(sharpness(inside), &softest, nullptr, nullptr, nullptr, part);
+    const cv::Mat sharpness = localSharpness(photo, inside);
+    cv::minMaxLoc(sharpness, &softest, nullptr, nullptr, nullptr, part);
     softest = std::max(softest, 1.0);
-    mean = std::max(cv::mean(sharpness(inside), part)[0], 1.0);
+    mean = std::max(cv::mean(sharpness, part)[0], 1.0);
     return true;
 }
 
@@ -79,9 +84,8 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mas
     cv::Mat sharpShape = cv::Mat::zeros(sharpFrame.size(), CV_8U);
     mask(sharpFrame & whole).copyTo(sharpShape((sharpFrame & whole) - sharpFrame.tl()));
     const cv::Mat groundRing = grown(sharpShape, 12) & ~grown(sharpShape, 6);
-    const cv::Mat sharpness = localSharpness(photo);
     double ownSoftest = 0, ownMean = 0;
-    if (!sharpnessUnder(sharpness, groundRing, sharpFrame.tl(), ownSoftest, ownMean)) return false;
+    if (!sharpnessUnder(photo, groundRing, sharpFrame.tl(), ownSoftest, ownMean)) return false;
     const cv::Vec3f ownGround = meanLab(ground, ring);
     const double usual = std::max(cv::mean(gradient)[0], 1.0);
     const double fitLimit = seamLimit(ground, ring, kFitLimit);
@@ -125,7 +129,7 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mas
         if (std::hypot(newGround[1] - ownGround[1], newGround[2] - ownGround[2]) > kMostGroundTint)
             continue;
         double softest = 0, mean = 0;
-        if (!sharpnessUnder(sharpness, groundRing, sharpFrame.tl() + shift, softest, mean) ||
+        if (!sharpnessUnder(photo, groundRing, sharpFrame.tl() + shift, softest, mean) ||
             outsideRatio(softest / ownSoftest) || outsideRatio(mean / ownMean)) {
             continue;
         }

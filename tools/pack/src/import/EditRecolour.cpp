@@ -83,12 +83,13 @@ cv::Mat shifted(const cv::Mat& lab, const cv::Mat& mask, double step, double deg
     return rgb;
 }
 
-// The mean colour difference under `mask` in the kind of vision that sees it least.
+// The mean colour difference under `mask` in the kind of vision that sees it least, on every
+// other pixel of every other row (a fair sample, four times quicker).
 double weakestDifference(const cv::Mat& before, const cv::Mat& after, const cv::Mat& mask) {
     std::array<double, kVisions.size()> sum{};
     int count = 0;
-    for (int y = 0; y < mask.rows; ++y) {
-        for (int x = 0; x < mask.cols; ++x) {
+    for (int y = 0; y < mask.rows; y += 2) {
+        for (int x = y / 2 % 2; x < mask.cols; x += 2) {
             if (!mask.at<std::uint8_t>(y, x)) continue;
             const std::uint8_t* a = before.ptr<std::uint8_t>(y, x);
             const std::uint8_t* b = after.ptr<std::uint8_t>(y, x);
