@@ -3,7 +3,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "EditGates.h"
 #include "Mats.h"
@@ -57,24 +59,38 @@ cv::Mat watershedSegments(const cv::Mat& rgb, const cv::Mat& gradient, double ca
     return labels;
 }
 
-// Each pixel's segment number (from 1), by flood filling the mean-shift filtered picture.
+// Each pixel's segment number (from 1): the 4-connected pixels within fillRange of their seed's
+// colour in every channel, seeds taken in reading order. This is cv::floodFill's fixed range,
+// written out because floodFill copies its whole mask on every call: with thousands of segments
+// that was a quarter of an import.
 cv::Mat segment(const cv::Mat& filtered, int fillRange, int& count) {
+    CV_Assert(filtered.type() == CV_8UC3);
     cv::Mat labels = cv::Mat::zeros(filtered.size(), CV_32S);
-    cv::Mat filled = cv::Mat::zeros(filtered.rows + 2, filtered.cols + 2, CV_8U);
-    const cv::Scalar range(fillRange, fillRange, fillRange);
+    const cv::Rect inside(0, 0, filtered.cols, filtered.rows);
+    const auto near = [fillRange](const cv::Vec3b& a, const cv::Vec3b& b) {
+        return std::abs(a[0] - b[0]) <= fillRange && std::abs(a[1] - b[1]) <= fillRange &&
+               std::abs(a[2] - b[2]) <= fillRange;
+    };
+    std::vector<cv::Point> pending;
     count = 0;
     for (int y = 0; y < filtered.rows; ++y) {
         for (int x = 0; x < filtered.cols; ++x) {
             if (labels.at<int>(y, x) != 0) continue;
-            cv::Rect box;
-            cv::floodFill(filtered, filled, {x, y}, {}, &box, range, range,
-                          4 | cv::FLOODFILL_MASK_ONLY | cv::FLOODFILL_FIXED_RANGE | (255 << 8));
-            ++count;
-            for (int yy = box.y; yy < box.br().y; ++yy) {
-                const std::uint8_t* f = filled.ptr<std::uint8_t>(yy + 1) + 1;
-                int* l = labels.ptr<int>(yy);
-                for (int xx = box.x; xx < box.br().x; ++xx) {
-                    if (f[xx] && l[xx] == 0) l[xx] = count;
+            const cv::Vec3b seed = filtered.at<cv::Vec3b>(y, x);
+            labels.at<int>(y, x) = ++count;
+            pending.assign(1, cv::Point(x, y));
+            while (!pending.empty()) {
+                const cv::Point p = pending.back();
+                pending.pop_back();
+                for (const cv::Point step :
+                     {cv::Point(1, 0), cv::Point(-1, 0), cv::Point(0, 1), cv::Point(0, -1)}) {
+                    const cv::Point q = p + step;
+                    if (!inside.contains(q) || labels.at<int>(q) != 0 ||
+                        !near(filtered.at<cv::Vec3b>(q), seed)) {
+                        continue;
+                    }
+                    labels.at<int>(q) = count;
+                    pending.push_back(q);
                 }
             }
         }
