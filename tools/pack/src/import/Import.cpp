@@ -10,6 +10,8 @@
 #include <system_error>
 #include <thread>
 
+#include <opencv2/imgproc.hpp>
+
 #include "EditGates.h"
 #include "Edits.h"
 #include "Mats.h"
@@ -182,9 +184,19 @@ bool listPhotos(const fs::path& folder, std::vector<fs::path>& files,
     return true;
 }
 
+// OpenCV builds its CIELAB tables on first use without a lock: two threads converting at once
+// both build them, and one set leaks. Built here first, before any worker starts.
+void buildColourTables() {
+    cv::Mat pixel(1, 1, CV_32FC3, cv::Scalar(0.5, 0.5, 0.5)), lab, rgb;
+    cv::cvtColor(pixel, lab, cv::COLOR_RGB2Lab);
+    cv::cvtColor(lab, rgb, cv::COLOR_Lab2RGB);
+    cv::cvtColor(cv::Mat(1, 1, CV_8UC3, cv::Scalar(128, 128, 128)), lab, cv::COLOR_RGB2Lab);
+}
+
 // Runs `work(i)` for i in [0, count) on `jobs` threads.
 template <typename Work>
 void forEachParallel(int count, int jobs, Work work) {
+    buildColourTables();
     std::atomic<int> next{0};
     auto run = [&] {
         for (int i = next++; i < count; i = next++) work(i);
