@@ -17,6 +17,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/platform/language.h"
 #include "engine/storage/settings_store.h"
+#include "page_marks.h"
 #include "web_backend.h"
 #include "web_session.h"
 
@@ -33,8 +34,6 @@ double g_lastFrameAt = -1;
 EM_JS(int, pageWidth, (), { return Module.corvanaPage.width(); });
 EM_JS(int, pageHeight, (), { return Module.corvanaPage.height(); });
 EM_JS(int, pageAutomated, (), { return Module.corvanaPage.automated ? 1 : 0; });
-// For the benchmarks: when the page showed its first frame.
-EM_JS(void, markFirstFrame, (), { performance.mark("corvana-first-frame"); });
 EM_JS(char*, pageSetting, (const char* name), {
     const value = Module.corvanaPage.setting(UTF8ToString(name));
     return value === null ? 0 : allocateUTF8(value);
@@ -57,7 +56,7 @@ void animationFrame() {
     if (pageAutomated() || g_session->hasEnded()) return;
     g_session->animationFrame(elapsed);
     static bool first = true;
-    if (first) markFirstFrame();
+    if (first) corvana::host::markPage("first-frame");
     first = false;
 }
 
@@ -102,6 +101,7 @@ EMSCRIPTEN_KEEPALIVE void corvana_visible(int visible) {
 }  // extern "C"
 
 int main() {
+    corvana::host::markPage("main");
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setApplicationName(GameApplication::kApplicationName);
     files.setPackageDir("/pack");
@@ -115,6 +115,7 @@ int main() {
     if (!engine::SettingsStore::instance().open(files.writablePath() + "settings.sqlite")) {
         engine::log("web: no settings store, progress is not kept");
     }
+    corvana::host::markPage("store");
     // Silent until the first touch: a browser plays sound only after one, and opening the
     // device costs the first screen a tenth of a second.
     engine::Audio::instance().init(true);

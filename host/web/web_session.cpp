@@ -5,6 +5,7 @@
 #include "GameApplication.h"
 #include "engine/director/director.h"
 #include "engine/render/renderer.h"
+#include "page_marks.h"
 
 namespace corvana::host {
 
@@ -24,12 +25,14 @@ std::unique_ptr<WebSession> WebSession::start(int width, int height) {
     options.title = GameApplication::kWindowTitle;
     std::unique_ptr<engine::Window> window = engine::Window::create(options);
     if (!window) return nullptr;
+    markPage("surface");
     const engine::Size surface = window->surfaceSize();
     engine::Director& director = engine::Director::instance();
     director.setRenderer(&window->renderer());
     engine::setCurrentRenderer(&window->renderer());
     std::unique_ptr<WebSession> session(new WebSession(std::move(window)));
     surfaceCreated(surface);
+    markPage("menu");
     return session;
 }
 

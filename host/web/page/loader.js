@@ -14,11 +14,11 @@
   // Files larger than this (the packages' music) arrive in the background: a synchronous fetch
   // of them would freeze the game.
   const kLargestSyncFetch = 256 * 1024;
-  const kParallelFetches = 6;
   const kGestures = ["pointerdown", "touchend", "keydown"];
+  // The first screen's files in one download (the pack's index says where each lies in it).
+  const kBundle = "first.bin";
 
   const listed = new Map(); // pack file name -> its index entry
-  const loaded = new Map(); // path in the file system -> bytes, until the game starts
   const reported = new Set();
   let storageKept = true;
 
@@ -41,46 +41,40 @@
     console.warn("corvana: " + text);
   }
 
-  // The whole file; `arrived(count)` hears of each piece as it comes.
-  async function fetchBytes(url, arrived) {
+  // The loading bar: the bytes of the game and the first screen's bundle as they arrive, of
+  // the total the pack's index gives.
+  const progress = {
+    total: 0,
+    done: 0,
+    show() {
+      if (progress.total) bar.style.width = Math.min(100, Math.round((100 * progress.done) / progress.total)) + "%";
+    },
+    arrived(count) {
+      progress.done += count;
+      progress.show();
+    },
+  };
+
+  async function fetchOk(url) {
     const response = await fetch(url);
     if (!response.ok) throw new Error(url + " is missing (HTTP " + response.status + ")");
-    if (!arrived || !response.body) return new Uint8Array(await response.arrayBuffer());
-    const reader = response.body.getReader();
-    const pieces = [];
-    let size = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      pieces.push(value);
-      size += value.length;
-      arrived(value.length);
-    }
-    const bytes = new Uint8Array(size);
-    let at = 0;
-    for (const piece of pieces) {
-      bytes.set(piece, at);
-      at += piece.length;
-    }
-    return bytes;
+    return response;
   }
 
-  // Fetches `items` ({url, path, size}) a few at a time, moving the bar as their bytes arrive.
-  async function fetchAll(items) {
-    const total = items.reduce((sum, item) => sum + item.size, 0) || 1;
-    let done = 0;
-    let next = 0;
-    const arrived = (count) => {
-      done += count;
-      bar.style.width = Math.min(100, Math.round((100 * done) / total)) + "%";
-    };
-    async function worker() {
-      while (next < items.length) {
-        const item = items[next++];
-        loaded.set(item.path, await fetchBytes(item.url, arrived));
-      }
-    }
-    await Promise.all(Array.from({ length: kParallelFetches }, worker));
+  // The response with its bytes counted on the bar as they pass.
+  function counted(response) {
+    if (!response.body) return response;
+    const count = new TransformStream({
+      transform(piece, controller) {
+        progress.arrived(piece.length);
+        controller.enqueue(piece);
+      },
+    });
+    return new Response(response.body.pipeThrough(count), { headers: response.headers });
+  }
+
+  async function fetchBytes(url) {
+    return new Uint8Array(await (await fetchOk(url)).arrayBuffer());
   }
 
   function writeFile(path, bytes) {
@@ -159,6 +153,7 @@
     },
   };
 
+  // The writable folder comes back from IndexedDB before the game starts.
   function mountStorage() {
     const FS = Module.FS;
     FS.mkdir("/data");
@@ -185,12 +180,18 @@
     });
   }
 
+  // The first screen's files from the bundle, before the game starts (the file system takes
+  // them once the game's memory is there).
   function writeFirstScreen() {
-    const FS = Module.FS;
-    FS.mkdir("/pack");
-    FS.mkdir("/fonts");
-    for (const [path, bytes] of loaded) writeFile(path, bytes);
-    loaded.clear();
+    Module.addRunDependency("files");
+    firstScreen.then((written) => {
+      if (!written) return; // the page says why; the game does not start
+      const FS = Module.FS;
+      FS.mkdir("/pack");
+      FS.mkdir("/fonts");
+      for (const [path, bytes] of written) writeFile(path, bytes);
+      Module.removeRunDependency("files");
+    });
   }
 
   function listenToThePage() {
@@ -243,7 +244,15 @@
       height: () => Math.max(1, window.innerHeight),
       setting: (name) => params.get(name),
     },
-    preRun: [writeFirstScreen, mountStorage],
+    preRun: [mountStorage, writeFirstScreen],
+    // The game compiles while it downloads.
+    instantiateWasm(imports, receive) {
+      compiled
+        .then((module) => WebAssembly.instantiate(module, imports)
+          .then((instance) => receive(instance, module)))
+        .catch((error) => fail("The game could not load: " + error.message + "."));
+      return {};
+    },
     onRuntimeInitialized() {
       // Marks for the benchmarks: when the files were in and when the game could start.
       performance.mark("corvana-runtime");
@@ -256,45 +265,49 @@
     onAbort: (what) => fail("The game stopped (" + what + ")."),
   };
 
-  (async function load() {
-    let index;
-    try {
-      const response = await fetch("pack/index.json");
-      if (!response.ok) throw new Error("the pack's index is missing (HTTP " + response.status + ")");
-      index = await response.json();
-    } catch (error) {
-      fail("The game could not load: " + error.message + ".");
-      return;
-    }
+  // A first visit's database takes the browser a while to make: it starts now, and the file
+  // system's own open (which adds its tables) finds it made.
+  try {
+    const early = indexedDB.open("/data");
+    early.onsuccess = () => early.result.close();
+  } catch (error) {
+    // The file system's own open says what is wrong.
+  }
+
+  // Everything the first screen needs is asked for at once: the game (compiled as it arrives),
+  // its script, the pack's index and the first screen's bundle.
+  const compiled = fetchOk("corvana.wasm")
+    .then((response) => WebAssembly.compileStreaming(counted(response)));
+  // Without a game there is nothing to wait for: the page says so at once.
+  compiled.catch((error) => fail("The game could not load: " + error.message + "."));
+  const packIndex = fetchOk("pack/index.json").then((response) => response.json()).then((found) => {
+    progress.total = found.game.size + found.bundle.size;
+    progress.show();
+    return found;
+  });
+  const firstScreen = Promise.all([
+    packIndex,
+    fetchOk("pack/" + kBundle).then((response) => counted(response).arrayBuffer()),
+  ]).then(([index, bundleBuffer]) => {
+    const bundle = new Uint8Array(bundleBuffer);
     for (const entry of index.files) listed.set(entry.name, entry);
-    // The first screen's files in one bundle, and the game itself, both on the bar.
-    try {
-      await fetchAll([
-        { url: "pack/" + index.bundle.name, path: "bundle", size: index.bundle.size },
-        { url: index.game.name, path: "game", size: index.game.size }]);
-    } catch (error) {
-      fail("The game could not load: " + error.message + ".");
-      return;
-    }
-    const bundle = loaded.get("bundle");
-    Module.wasmBinary = loaded.get("game");
-    loaded.clear();
+    const written = new Map();
     const unpack = (entry, folder) => {
       const bytes = bundle.subarray(entry.offset, entry.offset + entry.size);
       if (bytes.length !== entry.size) throw new Error("the bundle lacks " + entry.name);
-      loaded.set(folder + entry.name, bytes);
+      written.set(folder + entry.name, bytes);
     };
-    try {
-      for (const entry of index.files) if (entry.first) unpack(entry, "/pack/");
-      for (const font of index.fonts) unpack(font, "/fonts/");
-    } catch (error) {
-      fail("The game could not load: " + error.message + ".");
-      return;
-    }
+    for (const entry of index.files) if (entry.first) unpack(entry, "/pack/");
+    for (const font of index.fonts) unpack(font, "/fonts/");
     performance.mark("corvana-files");
-    const script = document.createElement("script");
-    script.src = "corvana.js";
-    script.onerror = () => fail("The game could not load: corvana.js is missing.");
-    document.body.appendChild(script);
-  })();
+    return written;
+  }).catch((error) => {
+    fail("The game could not load: " + error.message + ".");
+    return null;
+  });
+
+  const script = document.createElement("script");
+  script.src = "corvana.js";
+  script.onerror = () => fail("The game could not load: corvana.js is missing.");
+  document.body.appendChild(script);
 })();
