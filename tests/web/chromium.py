@@ -88,6 +88,17 @@ class Browser:
             raise ProtocolError("%s: %s" % (method, answer["error"].get("message")))
         return answer.get("result", {})
 
+    def created_targets(self):
+        """The pages opened since Target.setDiscoverTargets, each as last described."""
+        latest = {}
+        with self._lock:
+            for event in self._events:
+                if event.get("method") in ("Target.targetCreated", "Target.targetInfoChanged"):
+                    info = event["params"]["targetInfo"]
+                    if info["type"] == "page":
+                        latest[info["targetId"]] = info
+        return list(latest.values())
+
     def new_page(self):
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})

@@ -20,7 +20,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from automation import png_rows  # noqa: E402
 from chromium import Browser, ProtocolError  # noqa: E402
 from classic_level import check_progress, play_classic_level, to_play_screen  # noqa: E402
-from corvana_client import CLASSIC_ROAD, Failure, Game, require, skip, walk  # noqa: E402
+from corvana_client import (CLASSIC_ROAD, Failure, Game, centre, close_alerts,  # noqa: E402
+                            differences_to_find, level_one_tile, require, skip, walk)
 
 DESIGN = (800, 480)
 VIEWPORT = (800, 480)
@@ -72,12 +73,24 @@ class WebGame(Game):
         return left + point[0] * scale, top + (DESIGN[1] - point[1]) * scale
 
     def tap(self, point):
-        x, y = self.css_point(point)
-        self.page.call("Input.dispatchTouchEvent",
-                       {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        self.fingers([point])
+
+    def fingers(self, points):
+        """Fingers down at once on design points, a frame, all up, a frame."""
+        touches = [dict(zip(("x", "y"), self.css_point(p)), id=i + 1) for i, p in enumerate(points)]
+        self.page.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": touches})
         self.send("frames 1")
         self.page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
         self.send("frames 1")
+
+    def click(self, point):
+        """The mouse moved to a design point, its left button pressed there and released."""
+        x, y = self.css_point(point)
+        self.page.call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
+        for kind in ("mousePressed", "mouseReleased"):
+            self.page.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                                        "button": "left", "clickCount": 1})
+            self.send("frames 1")
 
     def screenshot(self, path):
         url = self.send("screenshot")
@@ -236,6 +249,128 @@ def back_and_surface(browser, site, work):
     return failed
 
 
+def to_versus_play_screen(game):
+    """From the main menu to the first photo of level 1 of package 1 in versus mode."""
+    game.wait_for("MainScene")
+    game.tap((490, 380))  # "play"
+    game.wait_for("GameSelectionScene")
+    game.tap((520, 310))  # "versus"
+    game.wait_for("VSConfigScene")
+    close_alerts(game)
+    game.tap((400, 62))  # "let's rock!"
+    game.wait_for("WorldSelectionScene")
+    close_alerts(game)
+    game.tap((400, 240))  # package 1
+    game.wait_for("LevelSelectionScene")
+    game.tap(centre(level_one_tile(game.main_layer())))
+    game.wait_for("GameScene")
+
+
+def one_difference_each(screen):
+    """A point on the left photo and one on the right, each on a different difference."""
+    photos = sorted((n for n in screen["children"] if n["class"] == "Sprite" and
+                     n["world"][2] > 300), key=lambda n: n["world"][0])
+    if len(photos) != 2:
+        raise Failure("the play screen shows %d photos, not 2" % len(photos))
+    mirrored = photos[0]["flipX"] != photos[1]["flipX"]
+
+    def on_photo(point, index):
+        """The same place of the picture on photo `index`."""
+        x, y = point
+        source = next(p for p in photos if p["world"][0] <= x <= p["world"][0] + p["world"][2])
+        offset = x - source["world"][0]
+        if mirrored and source is not photos[index]:
+            offset = source["world"][2] - offset
+        return photos[index]["world"][0] + offset, y
+
+    found = differences_to_find(screen)
+    if len(found) < 2:
+        raise Failure("the play screen has %d differences to find" % len(found))
+    return [on_photo(found[0], 0), on_photo(found[1], 1)]
+
+
+def versus_score(game):
+    return next(n["text"] for n in walk(game.main_layer())
+                if n["class"] == "Label" and "vs" in n.get("text", ""))
+
+
+def desktop_two_fingers(corvana, assets, work):
+    """The desktop's answer: two fingers down at once, then up, in versus mode."""
+    game = Game(corvana, ["--headless", "--assets", assets, "--data",
+                          os.path.join(work, "versus-data"), "--lang", "en", "--seed", "11"])
+    try:
+        to_versus_play_screen(game)
+        left, right = one_difference_each(game.main_layer())
+        for command in ["down 1 %g %g" % left, "down 2 %g %g" % right, "frames 1",
+                        "up 1 %g %g" % left, "up 2 %g %g" % right, "frames 1"]:
+            game.send(command)
+        return versus_score(game)
+    finally:
+        game.close()
+
+
+def two_fingers(browser, site, corvana, assets, work):
+    """Versus mode is two players on one screen: two fingers touching at once, one on each
+    photo, each find a difference for their own side, as on the desktop."""
+    page = browser.new_page()
+    prepare(page)
+    game = open_game(page, site.url + "index.html?automation&lang=en&seed=11")
+    to_versus_play_screen(game)
+    before = versus_score(game)
+    game.fingers(one_difference_each(game.main_layer()))
+    web, desktop = versus_score(game), desktop_two_fingers(corvana, assets, work)
+    print("two fingers at once in versus mode: %r before, %r after; the desktop: %r" %
+          (before, web, desktop))
+    failed = []
+    if web != "2  vs  2":  # a difference found scores 2
+        failed.append("two fingers at once did not each score for their side (%r)" % web)
+    if web != desktop:
+        failed.append("two fingers scored %r in the browser, %r on the desktop" % (web, desktop))
+    return failed
+
+
+# Links open through window.open; the page's calls are counted and sent to a page of our own
+# server instead, so no address outside this machine is asked for.
+COUNT_OPENED = """window.corvanaOpened = [];
+const open = window.open.bind(window);
+window.open = (url, target, features) => {
+  window.corvanaOpened.push([url, target, features]);
+  return open(location.origin + "/icon.png?opened", target, features);
+};"""
+
+
+def mouse_and_link(browser, site):
+    """The mouse's button is a finger: a click on "play" opens the mode selection, as a tap
+    does. A link button opens its address in a new tab."""
+    page = browser.new_page()
+    prepare(page)
+    page.call("Page.enable")
+    page.call("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_OPENED})
+    browser.call("Target.setDiscoverTargets", {"discover": True})
+    game = open_game(page, site.url + "index.html?automation&lang=en")
+    failed = []
+    game.wait_for("MainScene")
+    game.click((490, 380))  # "play"
+    game.send("wait 1")
+    scene = game.scene()
+    print("a mouse click on \"play\": %s" % scene)
+    if scene != "GameSelectionScene":
+        failed.append("a mouse click on \"play\" led to %s" % scene)
+    game.click((34, 446))  # back
+    game.wait_for("MainScene")
+
+    game.tap((360, 450))  # the Facebook button
+    game.send("wait 0.5")
+    opened = page.evaluate("window.corvanaOpened")
+    tabs = [t for t in browser.created_targets() if t["url"].endswith("/icon.png?opened")]
+    print("a link button: window.open %r; new tabs: %d" % (opened, len(tabs)))
+    if len(opened) != 1 or not opened[0][0].startswith("https://") or opened[0][1] != "_blank":
+        failed.append("the link button did not ask for its address in a new tab: %r" % opened)
+    if len(tabs) != 1:
+        failed.append("the link button opened %d tabs, not 1" % len(tabs))
+    return failed
+
+
 def missing_pack_file(browser, site):
     site.missing = {"first.bin"}
     try:
@@ -287,6 +422,8 @@ def main():
     try:
         for case in (lambda: play_keep_and_compare(browser, site, corvana, assets, work),
                      lambda: back_and_surface(browser, site, work),
+                     lambda: two_fingers(browser, site, corvana, assets, work),
+                     lambda: mouse_and_link(browser, site),
                      lambda: missing_pack_file(browser, site),
                      lambda: refused_storage(browser, site)):
             try:
