@@ -22,7 +22,8 @@ from web_test import Site, WebGame, open_game, prepare  # noqa: E402
 FRAMES = 120
 
 # Polled in the page until the main menu's first frame is out: the time from the navigation's
-# start to that frame and the bytes fetched by then.
+# start to that frame, the bytes fetched by then, and when each stage of the launch ended (the
+# page's "corvana-" marks, in seconds).
 MENU_PROBE = """(() => {
   if (!(window.corvana && window.corvana.ready)) return null;
   const frame = performance.getEntriesByName("corvana-first-frame")[0];
@@ -30,8 +31,28 @@ MENU_PROBE = """(() => {
   const entries = performance.getEntriesByType("navigation")
       .concat(performance.getEntriesByType("resource"));
   const bytes = entries.reduce((sum, e) => sum + (e.transferSize || e.encodedBodySize || 0), 0);
-  return { seconds: frame.startTime / 1000, bytes };
+  const stages = {};
+  for (const mark of performance.getEntriesByType("mark")) {
+    if (mark.name.startsWith("corvana-")) stages[mark.name.slice(8)] = mark.startTime / 1000;
+  }
+  return { seconds: frame.startTime / 1000, bytes, stages };
 })()"""
+
+# The launch's stages in the order they end: the page has the game and the first screen's files
+# ("files", "runtime": the game compiled and its files and storage in place), then the game's
+# main opens the settings store, the drawing surface, builds the main menu and draws it.
+STAGES = ["files", "runtime", "main", "store", "surface", "menu", "first-frame"]
+
+
+def stage_seconds(menus):
+    """Each stage's median duration: from the end of the one before (of the navigation's start
+    for the first) to its own end."""
+    durations, before = {}, 0.0
+    for stage in STAGES:
+        end = statistics.median(m["stages"][stage] for m in menus)
+        durations[stage] = end - before
+        before = end
+    return durations
 
 
 def web_first_menu(chromium, site):
@@ -118,12 +139,16 @@ def main():
     site_dir, chromium, corvana, assets = sys.argv[1:5]
     rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 3
     site = Site(site_dir)
-    menus = [web_first_menu(chromium, site) for _ in range(rounds)]
+    # Round by round, so the shared machine's load weighs on both launches alike.
+    menus, desktop_menus = [], []
+    for _ in range(rounds):
+        menus.append(web_first_menu(chromium, site))
+        desktop_menus.append(desktop_first_menu(corvana, assets))
     figures = {
         "web_first_menu_s": statistics.median(m["seconds"] for m in menus),
         "web_first_menu_bytes": statistics.median(m["bytes"] for m in menus),
-        "desktop_first_menu_s": statistics.median(
-            desktop_first_menu(corvana, assets) for _ in range(rounds)),
+        "web_first_menu_stages_s": stage_seconds(menus),
+        "desktop_first_menu_s": statistics.median(desktop_menus),
         "web_play_frame_s": statistics.median(
             web_play_frame(chromium, site) for _ in range(rounds)),
         "desktop_play_frame_s": statistics.median(
