@@ -249,18 +249,19 @@ def back_and_surface(browser, site, work):
     return failed
 
 
+# Each screen on the way to versus mode, and where to tap on it once its messages are closed.
+VERSUS_ROAD = [("MainScene", (490, 380)),            # "play"
+               ("GameSelectionScene", (520, 310)),   # "versus"
+               ("VSConfigScene", (400, 62)),         # "let's rock!"
+               ("WorldSelectionScene", (400, 240))]  # package 1
+
+
 def to_versus_play_screen(game):
     """From the main menu to the first photo of level 1 of package 1 in versus mode."""
-    game.wait_for("MainScene")
-    game.tap((490, 380))  # "play"
-    game.wait_for("GameSelectionScene")
-    game.tap((520, 310))  # "versus"
-    game.wait_for("VSConfigScene")
-    close_alerts(game)
-    game.tap((400, 62))  # "let's rock!"
-    game.wait_for("WorldSelectionScene")
-    close_alerts(game)
-    game.tap((400, 240))  # package 1
+    for screen, point in VERSUS_ROAD:
+        game.wait_for(screen)
+        close_alerts(game)
+        game.tap(point)
     game.wait_for("LevelSelectionScene")
     game.tap(centre(level_one_tile(game.main_layer())))
     game.wait_for("GameScene")
