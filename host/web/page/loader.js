@@ -92,6 +92,18 @@
       .finally(() => { entry.pending = false; });
   }
 
+  function fetchLevel(prefix, fetched) {
+    for (const other of listed.keys()) {
+      if (other.startsWith(prefix) && other !== fetched) {
+        try {
+          Module.FS.stat("/pack/" + other);
+        } catch (missing) {
+          fetchLater(other);
+        }
+      }
+    }
+  }
+
   const files = {
     // The game opens a pack file that is not here yet.
     fetchSync(name, path) {
@@ -119,19 +131,10 @@
       const bytes = new Uint8Array(text.length);
       for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
       writeFile(path, bytes);
-      // The other pictures of the same level follow in the background.
+      // The other pictures of the same level follow in the background, asked for once this
+      // frame is out.
       const level = /^w\d+l\d+i/.exec(name);
-      if (level) {
-        for (const other of listed.keys()) {
-          if (other.startsWith(level[0]) && other !== name) {
-            try {
-              Module.FS.stat("/pack/" + other);
-            } catch (missing) {
-              fetchLater(other);
-            }
-          }
-        }
-      }
+      if (level) setTimeout(() => fetchLevel(level[0], name));
     },
 
     // After a settings flush: copy the writable folder to IndexedDB, one copy at a time.
