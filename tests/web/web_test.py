@@ -44,6 +44,8 @@ class Site(http.server.ThreadingHTTPServer):
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # Keep-alive, as a real host serves: the page's requests share connections.
+    protocol_version = "HTTP/1.1"
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{".wasm": "application/wasm", ".js": "text/javascript"})
 
