@@ -46,6 +46,9 @@ class Site(http.server.ThreadingHTTPServer):
 class Handler(http.server.SimpleHTTPRequestHandler):
     # Keep-alive, as a real host serves: the page's requests share connections.
     protocol_version = "HTTP/1.1"
+    # Headers and body go out as separate writes: Nagle would hold the body back for the
+    # first one's delayed acknowledgement (40 ms on a kept-alive connection).
+    disable_nagle_algorithm = True
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{".wasm": "application/wasm", ".js": "text/javascript"})
 
