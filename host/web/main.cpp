@@ -1,12 +1,14 @@
 // corvana in the browser: the page (index.html, loader.js) fetches the content pack and the
-// fonts into the file system, mounts the writable folder on IndexedDB, then calls main. From
-// then on the page's animation frames drive the game; the functions below are the page's
+// fonts into the file system, mounts the saved folder (/data) on IndexedDB, then calls main.
+// From then on the page's animation frames drive the game; the functions below are the page's
 // doors into it (window.corvana wraps them).
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GameApplication.h"
 #include "command.h"
@@ -24,6 +26,9 @@
 namespace {
 
 using corvana::host::WebSession;
+
+// Mounted on IndexedDB by the page.
+constexpr const char* kSavedFolder = "/data";
 
 // Never destroyed: as on a phone, the game goes with the page.
 WebSession* g_session = nullptr;
@@ -46,6 +51,18 @@ std::string setting(const char* name) {
     std::string text = value;
     free(value);
     return text;
+}
+
+// Earlier builds kept the photos' plain copies in the saved folder, and IndexedDB with it.
+void dropWorkingCopiesFromSavedFolder() {
+    // Listed first: the browser's file system skips entries removed while it is read.
+    std::vector<std::filesystem::path> copies;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kSavedFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("pl") && name.ends_with(".jpg")) copies.push_back(entry.path());
+    }
+    for (const auto& copy : copies) std::filesystem::remove(copy, error);
 }
 
 void animationFrame() {
@@ -105,14 +122,17 @@ int main() {
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setApplicationName(GameApplication::kApplicationName);
     files.setPackageDir("/pack");
-    files.setWritableDir("/data");
+    // The game's own files (the photos' plain copies) stay in memory; only the settings store
+    // lives in the saved folder, which every flush copies to IndexedDB.
+    files.setWritableDir("/run");
     if (std::string language = setting("lang"); !language.empty()) {
         engine::setLanguageCode(language);
     }
     if (std::string seed = setting("seed"); !seed.empty()) {
         GameApplication::setSeedOverride(std::strtol(seed.c_str(), nullptr, 10));
     }
-    if (!engine::SettingsStore::instance().open(files.writablePath() + "settings.sqlite")) {
+    dropWorkingCopiesFromSavedFolder();
+    if (!engine::SettingsStore::instance().open(std::string(kSavedFolder) + "/settings.sqlite")) {
         engine::log("web: no settings store, progress is not kept");
     }
     corvana::host::markPage("store");

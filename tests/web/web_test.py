@@ -158,6 +158,16 @@ def desktop_menu_picture(corvana, assets, work):
     return path
 
 
+# The names of the files the page keeps in IndexedDB (emscripten's IDBFS layout).
+SAVED_FILES = """new Promise((resolve) => {
+  const request = indexedDB.open("/data");
+  request.onsuccess = () => {
+    const keys = request.result.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();
+    keys.onsuccess = () => resolve(keys.result);
+  };
+})"""
+
+
 def play_keep_and_compare(browser, site, corvana, assets, work):
     page = browser.new_page()
     prepare(page)
@@ -177,6 +187,11 @@ def play_keep_and_compare(browser, site, corvana, assets, work):
     # The last flush's copy to IndexedDB runs in the background.
     if not page.wait_until("!Module.deviceFiles.syncing", 20):
         failed.append("the progress was still being saved after 20 s")
+    # The level's photos were copied plain to play it: those copies stay out of IndexedDB.
+    saved = page.evaluate(SAVED_FILES)
+    print("saved in IndexedDB: %s" % saved)
+    if not saved or any(not name.startswith("/data/settings.sqlite") for name in saved):
+        failed.append("IndexedDB keeps more than the settings store: %s" % saved)
 
     page.call("Page.reload", {})
     time.sleep(0.5)

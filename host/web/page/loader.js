@@ -1,7 +1,9 @@
+//# allFunctionsCalledOnLoad
+// (Chromium then compiles this script as it arrives, not each function at its first call.)
 // The page's half of the game: fetches the first screen's files (the pack's index says which)
-// with a loading bar, keeps the writable folder in IndexedDB, fetches the rest of the pack as
-// the game asks for it, turns the page's events into the game's (back, background) and offers
-// window.corvana.command(line) to automation.
+// with a loading bar, keeps the saved folder (the settings store) in IndexedDB, fetches the
+// rest of the pack as the game asks for it, turns the page's events into the game's (back,
+// background) and offers window.corvana.command(line) to automation.
 "use strict";
 
 (function () {
@@ -17,6 +19,9 @@
   const kGestures = ["pointerdown", "touchend", "keydown"];
   // The first screen's files in one download (the pack's index says where each lies in it).
   const kBundle = "first.bin";
+  // IDBFS's database layout: its version and its one object store.
+  const kSavedFolderVersion = 21;
+  const kSavedFolderStore = "FILE_DATA";
 
   const listed = new Map(); // pack file name -> its index entry
   const reported = new Set();
@@ -77,9 +82,9 @@
     return new Uint8Array(await (await fetchOk(url)).arrayBuffer());
   }
 
+  // The file takes the bytes as they are: nothing else writes to them.
   function writeFile(path, bytes) {
-    const FS = Module.FS;
-    FS.writeFile(path, bytes);
+    Module.FS.writeFile(path, bytes, { canOwn: true });
   }
 
   function fetchLater(name) {
@@ -137,7 +142,7 @@
       if (level) setTimeout(() => fetchLevel(level[0], name));
     },
 
-    // After a settings flush: copy the writable folder to IndexedDB, one copy at a time.
+    // After a settings flush: copy the saved folder to IndexedDB, one copy at a time.
     persist() {
       if (!storageKept) return;
       if (files.syncing) {
@@ -156,7 +161,7 @@
     },
   };
 
-  // The writable folder comes back from IndexedDB before the game starts.
+  // The saved folder comes back from IndexedDB before the game starts.
   function mountStorage() {
     const FS = Module.FS;
     FS.mkdir("/data");
@@ -177,9 +182,13 @@
       return;
     }
     Module.addRunDependency("storage");
-    FS.syncfs(true, (error) => {
-      if (error) refused();
-      Module.removeRunDependency("storage");
+    savedFolderDatabase.then((database) => {
+      const IDBFS = FS.filesystems.IDBFS;
+      if (database && IDBFS.DB_VERSION === kSavedFolderVersion) IDBFS.dbs["/data"] = database;
+      FS.syncfs(true, (error) => {
+        if (error) refused();
+        Module.removeRunDependency("storage");
+      });
     });
   }
 
@@ -268,14 +277,29 @@
     onAbort: (what) => fail("The game stopped (" + what + ")."),
   };
 
-  // A first visit's database takes the browser a while to make: it starts now, and the file
-  // system's own open (which adds its tables) finds it made.
-  try {
-    const early = indexedDB.open("/data");
-    early.onsuccess = () => early.result.close();
-  } catch (error) {
-    // The file system's own open says what is wrong.
-  }
+  // The saved folder's database is opened (on a first visit, made) while the game downloads,
+  // in the layout of emscripten's IDBFS, which then takes this connection instead of opening
+  // its own. Without one, IDBFS tries itself and says what is wrong.
+  const savedFolderDatabase = new Promise((resolve) => {
+    try {
+      const request = indexedDB.open("/data", kSavedFolderVersion);
+      request.onupgradeneeded = () => {
+        const store = request.result.objectStoreNames.contains(kSavedFolderStore)
+          ? request.transaction.objectStore(kSavedFolderStore)
+          : request.result.createObjectStore(kSavedFolderStore);
+        if (!store.indexNames.contains("timestamp")) {
+          store.createIndex("timestamp", "timestamp", { unique: false });
+        }
+      };
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = (event) => {
+        event.preventDefault();
+        resolve(null);
+      };
+    } catch (error) {
+      resolve(null);
+    }
+  });
 
   // Everything the first screen needs is asked for at once: the game (compiled as it arrives),
   // its script, the pack's index and the first screen's bundle.
