@@ -47,7 +47,7 @@ web: release
 # open it (PORT=8000 by default).
 PORT ?= 8000
 serve: web
-	@python3 -m http.server $(PORT) --protocol HTTP/1.1 --directory build-web/site
+	@python3 host/web/serve.py --port $(PORT) build-web/site
 
 # The release build under PREFIX (DESTDIR=DIR stages it there). CMake's manifest leaves
 # DESTDIR out and CPack's installs rewrite it, so uninstall keeps its own list of the files.

@@ -16,12 +16,14 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "host", "web"))
 
 from automation import png_rows  # noqa: E402
 from chromium import Browser, ProtocolError  # noqa: E402
 from classic_level import check_progress, play_classic_level, to_play_screen  # noqa: E402
 from corvana_client import (CLASSIC_ROAD, Failure, Game, centre, close_alerts,  # noqa: E402
                             differences_to_find, level_one_tile, require, skip, walk)
+import serve  # noqa: E402
 
 DESIGN = (800, 480)
 VIEWPORT = (800, 480)
@@ -43,14 +45,8 @@ class Site(http.server.ThreadingHTTPServer):
             super().handle_error(request, client_address)
 
 
-class Handler(http.server.SimpleHTTPRequestHandler):
-    # Keep-alive, as a real host serves: the page's requests share connections.
-    protocol_version = "HTTP/1.1"
-    # Headers and body go out as separate writes: Nagle would hold the body back for the
-    # first one's delayed acknowledgement (40 ms on a kept-alive connection).
-    disable_nagle_algorithm = True
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".wasm": "application/wasm", ".js": "text/javascript"})
+class Handler(serve.Handler):
+    """`make serve`'s answers, but quiet, and 404 for the names in the server's `missing`."""
 
     def do_GET(self):
         if os.path.basename(self.path.split("?")[0]) in self.server.missing:
