@@ -24,6 +24,27 @@ constexpr int kPatches = 5;
 
 std::optional<long> g_seedOverride;
 
+struct MenuPhoto {
+    int world;
+    int level;
+    int image;
+};
+// Picked ahead of the launch by a host, or by the launch itself; each launch takes its own.
+std::optional<MenuPhoto> g_menuPhoto;
+
+MenuPhoto pickedMenuPhoto() {
+    if (!g_menuPhoto) {
+        srand48(g_seedOverride.value_or(static_cast<long>(std::time(nullptr))));
+        // Made first, as the launch always made it: its first set-up draws from the seed too.
+        GameManager::sharedManager();
+        const int world = Helper::getRandomIntBetweenBothInclusive(1, kWorlds);
+        const int level = Helper::getRandomIntBetweenBothInclusive(1, kLevels);
+        const int image = Helper::getRandomIntBetweenBothInclusive(1, kImages);
+        g_menuPhoto = MenuPhoto{world, level, image};
+    }
+    return *g_menuPhoto;
+}
+
 constexpr const char* kEffectsLoadKey = "preloadEffects";
 constexpr const char* kPreloadedEffects[] = {
     "click.mp3", "bonusup.mp3",   "usehint.mp3",  "win.mp3",  "ah.mp3",
@@ -72,6 +93,11 @@ void GameApplication::clearSeedOverride() {
     g_seedOverride.reset();
 }
 
+std::string GameApplication::pickMenuPhoto() {
+    const MenuPhoto photo = pickedMenuPhoto();
+    return Helper::photoFileName(photo.world, photo.level, photo.image);
+}
+
 void GameApplication::didFinishLaunching() {
     engine::Director& director = engine::Director::instance();
     engine::SettingsStore& store = engine::SettingsStore::instance();
@@ -84,7 +110,8 @@ void GameApplication::didFinishLaunching() {
 
     store.setBool("v1.0", true);
 
-    srand48(g_seedOverride.value_or(static_cast<long>(std::time(nullptr))));
+    const MenuPhoto photo = pickedMenuPhoto();
+    g_menuPhoto.reset();
 
     audio.setEffectsVolume(0.6f);
     audio.setMusicVolume(1.0f);
@@ -97,9 +124,9 @@ void GameApplication::didFinishLaunching() {
 
     GameManager* manager = GameManager::sharedManager();
     manager->startToCheckMusicEverySec();
-    manager->setworld(Helper::getRandomIntBetweenBothInclusive(1, kWorlds));
-    manager->setlevel(Helper::getRandomIntBetweenBothInclusive(1, kLevels));
-    manager->setimage(Helper::getRandomIntBetweenBothInclusive(1, kImages));
+    manager->setworld(photo.world);
+    manager->setlevel(photo.level);
+    manager->setimage(photo.image);
 
     {
         // The flag's flush waits for the colour: a kill between them would keep the flag, and

@@ -2,6 +2,8 @@
 // entry makes the one instance and runs it.
 #pragma once
 
+#include <string>
+
 #include "engine/base/geometry.h"
 #include "engine/platform/application.h"
 
@@ -20,4 +22,9 @@ class GameApplication : public engine::Application {
     /// Replaces the launch seed (the time in whole seconds) so draws repeat; call before run().
     static void setSeedOverride(long seed);
     static void clearSeedOverride();
+
+    /// Seeds the launch's draws and picks the main menu's photo, answering its file name. The
+    /// launch does this itself; a host that fetches pack files over a network may call it
+    /// sooner, to have the photo on its way while the store and the surface open.
+    static std::string pickMenuPhoto();
 };

@@ -39,6 +39,13 @@ double g_lastFrameAt = -1;
 EM_JS(int, pageWidth, (), { return Module.corvanaPage.width(); });
 EM_JS(int, pageHeight, (), { return Module.corvanaPage.height(); });
 EM_JS(int, pageAutomated, (), { return Module.corvanaPage.automated ? 1 : 0; });
+EM_JS(void, fetchAhead, (const char* name), {
+    Module.deviceFiles.fetchAhead(UTF8ToString(name));
+});
+EM_JS(void, launchOnceFetched, (), {
+    Module.deviceFiles.afterFetchesAhead(() => Module._corvana_launch());
+});
+EM_JS(void, pageLaunched, (), { Module.corvanaPage.launched(); });
 EM_JS(char*, pageSetting, (const char* name), {
     const value = Module.corvanaPage.setting(UTF8ToString(name));
     return value === null ? 0 : allocateUTF8(value);
@@ -80,6 +87,14 @@ void animationFrame() {
 }  // namespace
 
 extern "C" {
+
+/// The rest of the launch, once the files it fetched ahead are in (or could not be fetched).
+EMSCRIPTEN_KEEPALIVE void corvana_launch() {
+    g_session->launch();
+    g_driver = new corvana::host::Driver(*g_session);
+    emscripten_set_main_loop(animationFrame, 0, false);
+    pageLaunched();
+}
 
 /// One automation command line; answers its one answer line.
 EMSCRIPTEN_KEEPALIVE const char* corvana_command(const char* line) {
@@ -131,6 +146,8 @@ int main() {
     if (std::string seed = setting("seed"); !seed.empty()) {
         GameApplication::setSeedOverride(std::strtol(seed.c_str(), nullptr, 10));
     }
+    // The main menu's photo comes over the network while the store and the surface open.
+    fetchAhead(GameApplication::pickMenuPhoto().c_str());
     dropWorkingCopiesFromSavedFolder();
     if (!engine::SettingsStore::instance().open(std::string(kSavedFolder) + "/settings.sqlite")) {
         engine::log("web: no settings store, progress is not kept");
@@ -141,14 +158,13 @@ int main() {
     engine::Audio::instance().init(true);
     corvana::host::installWebBackend();
 
-    g_session = WebSession::start(pageWidth(), pageHeight()).release();
+    g_session = WebSession::open(pageWidth(), pageHeight()).release();
     if (!g_session) {
         engine::log("web: no drawing surface could be made");
         return 1;
     }
     // As CORVANA_DRAW_EVERY_FRAME=1 on the desktop: every frame drawn, changed or not.
     if (setting("draweveryframe") == "1") engine::Director::instance().setDrawEveryFrame(true);
-    g_driver = new corvana::host::Driver(*g_session);
-    emscripten_set_main_loop(animationFrame, 0, false);
+    launchOnceFetched();
     return 0;
 }

@@ -16,7 +16,7 @@ constexpr double kLongestFrame = 0.25;
 
 }  // namespace
 
-std::unique_ptr<WebSession> WebSession::start(int width, int height) {
+std::unique_ptr<WebSession> WebSession::open(int width, int height) {
     engine::WindowOptions options;
     options.width = width;
     options.height = height;
@@ -26,14 +26,16 @@ std::unique_ptr<WebSession> WebSession::start(int width, int height) {
     std::unique_ptr<engine::Window> window = engine::Window::create(options);
     if (!window) return nullptr;
     markPage("surface");
-    const engine::Size surface = window->surfaceSize();
-    engine::Director& director = engine::Director::instance();
-    director.setRenderer(&window->renderer());
-    engine::setCurrentRenderer(&window->renderer());
-    std::unique_ptr<WebSession> session(new WebSession(std::move(window)));
+    return std::unique_ptr<WebSession>(new WebSession(std::move(window)));
+}
+
+void WebSession::launch() {
+    // Read first: the director hands the renderer its own frame size, none before the launch.
+    const engine::Size surface = surfaceSize();
+    engine::Director::instance().setRenderer(&m_window->renderer());
+    engine::setCurrentRenderer(&m_window->renderer());
     surfaceCreated(surface);
     markPage("menu");
-    return session;
 }
 
 void WebSession::animationFrame(double seconds) {

@@ -15,11 +15,13 @@ namespace corvana::host {
 
 class WebSession : public HostSession {
   public:
-    /// Opens the canvas at that size in CSS points (the surface has the screen's pixels) and
-    /// calls the surface entry, which launches the game. Answers nullptr (with one log line)
-    /// when no drawing surface can be made. A resize or rotation reaches the game from the
-    /// window's events, as on the desktop.
-    static std::unique_ptr<WebSession> start(int width, int height);
+    /// Opens the canvas at that size in CSS points (the surface has the screen's pixels).
+    /// Answers nullptr (with one log line) when no drawing surface can be made. A resize or
+    /// rotation reaches the game from the window's events, as on the desktop.
+    static std::unique_ptr<WebSession> open(int width, int height);
+
+    /// Calls the surface entry, which launches the game.
+    void launch();
 
     /// An animation frame of the page, `seconds` after the last one.
     void animationFrame(double seconds);

@@ -87,15 +87,19 @@
     Module.FS.writeFile(path, bytes, { canOwn: true });
   }
 
+  // Settles once the file is in, or could not be fetched (said once on the console).
   function fetchLater(name) {
     const entry = listed.get(name);
-    if (!entry || entry.pending) return;
-    entry.pending = true;
-    fetchBytes("pack/" + encodeURIComponent(name))
-      .then((bytes) => writeFile("/pack/" + name, bytes))
-      .catch((error) => logOnce(error.message))
-      .finally(() => { entry.pending = false; });
+    if (!entry) return Promise.resolve();
+    if (!entry.fetching) {
+      entry.fetching = fetchBytes("pack/" + encodeURIComponent(name))
+        .then((bytes) => writeFile("/pack/" + name, bytes))
+        .catch((error) => logOnce(error.message))
+        .finally(() => { entry.fetching = null; });
+    }
+    return entry.fetching;
   }
+  const fetchedAhead = [];
 
   function fetchLevel(prefix, fetched) {
     for (const other of listed.keys()) {
@@ -110,6 +114,15 @@
   }
 
   const files = {
+    // The game will soon open this pack file: it comes now, in the background.
+    fetchAhead(name) {
+      fetchedAhead.push(fetchLater(name));
+    },
+
+    afterFetchesAhead(then) {
+      Promise.all(fetchedAhead).then(then);
+    },
+
     // The game opens a pack file that is not here yet.
     fetchSync(name, path) {
       const entry = listed.get(name);
@@ -255,6 +268,11 @@
       width: () => Math.max(1, window.innerWidth),
       height: () => Math.max(1, window.innerHeight),
       setting: (name) => params.get(name),
+      // The game is running: the page's events and automation may reach it.
+      launched() {
+        listenToThePage();
+        window.corvana.ready = true;
+      },
     },
     preRun: [mountStorage, writeFirstScreen],
     // The game compiles while it downloads.
@@ -269,8 +287,6 @@
       // Marks for the benchmarks: when the files were in and when the game could start.
       performance.mark("corvana-runtime");
       loading.style.display = "none";
-      listenToThePage();
-      window.corvana.ready = true;
     },
     print: (text) => console.log(text),
     printErr: (text) => console.log(text),
