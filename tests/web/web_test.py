@@ -386,7 +386,13 @@ def mouse_and_link(browser, site):
     game.tap((360, 450))  # the Facebook button
     game.send("wait 0.5")
     opened = page.evaluate("window.corvanaOpened")
-    tabs = [t for t in browser.created_targets() if t["url"].endswith("/icon-192.png?opened")]
+    # The new tab tells its address only once it has gone there: a while on a busy machine.
+    deadline = time.time() + 10
+    while True:
+        tabs = [t for t in browser.created_targets() if t["url"].endswith("/icon-192.png?opened")]
+        if tabs or time.time() > deadline:
+            break
+        time.sleep(0.1)
     print("a link button: window.open %r; new tabs: %d" % (opened, len(tabs)))
     if len(opened) != 1 or not opened[0][0].startswith("https://") or opened[0][1] != "_blank":
         failed.append("the link button did not ask for its address in a new tab: %r" % opened)
@@ -448,7 +454,8 @@ ICON_FACTS = """(async url => {
   }
 })(%s)"""
 PAGE_ICONS = """[...document.querySelectorAll("link[rel~=icon], link[rel=apple-touch-icon]")]
-  .map(link => ({url: link.href, sizes: link.sizes.value, opaque: link.rel === "apple-touch-icon"}))"""
+  .map(link => ({url: link.href, sizes: link.sizes.value,
+                 opaque: link.rel === "apple-touch-icon"}))"""
 
 
 def icon_faults(page, icon):
