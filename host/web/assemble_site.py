@@ -11,10 +11,18 @@ import re
 import shutil
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 # Played photos and the packages' music arrive as they are needed; the rest is the first
 # screen's download.
 LATER = re.compile(r"^(w\d+l\d+.*\.jpg|bgmusic\d+\.mp3)$")
+
+SVG = "http://www.w3.org/2000/svg"
+# A launcher may cut a maskable icon to any shape that keeps the middle circle of 80% of its
+# width: the picture shrinks to fit in that circle, on a square of its own background.
+MASKABLE_SCALE = 0.8
+# iOS rounds the corners itself and shows transparent ones black: a full square.
+APPLE_TOUCH_ICON = ("apple-touch-icon.png", 180)
 
 
 def game_characters(texts_dir):
@@ -34,6 +42,47 @@ def copy_if_changed(src, dst):
     shutil.copyfile(src, dst)
 
 
+def full_bleed(svg_path, scale):
+    """The icon as a square of its background's colour (the element with id "background"),
+    the picture shrunk by `scale` about its centre."""
+    ET.register_namespace("", SVG)
+    picture = ET.parse(svg_path).getroot()
+    background = picture.find(".//*[@id='background']")
+    if background is None:
+        raise SystemExit("assemble_site: %s has no element with id=\"background\"" % svg_path)
+    width, height = float(picture.get("width")), float(picture.get("height"))
+    square = ET.Element("{%s}svg" % SVG, width="%g" % width, height="%g" % height,
+                        viewBox="0 0 %g %g" % (width, height))
+    ET.SubElement(square, "{%s}rect" % SVG, width="100%", height="100%",
+                  fill=background.get("fill"))
+    picture.attrib.update(x="%g" % (width * (1 - scale) / 2), y="%g" % (height * (1 - scale) / 2),
+                          width="%g" % (width * scale), height="%g" % (height * scale))
+    square.append(picture)
+    return ET.tostring(square)
+
+
+def rasterise(svg, size, path):
+    subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", path], input=svg,
+                   check=True)
+
+
+def render_icons(svg_path, manifest_path, site):
+    """Every icon the manifest names, at the size it claims, and the home screen icon of iOS."""
+    with open(svg_path, "rb") as f:
+        plain = f.read()
+    with open(manifest_path, encoding="utf-8") as f:
+        icons = json.load(f)["icons"]
+    for icon in icons:
+        width, height = (int(n) for n in icon["sizes"].split("x"))
+        if width != height:
+            raise SystemExit("assemble_site: the icon %s is not square" % icon["src"])
+        maskable = "maskable" in icon.get("purpose", "any").split()
+        rasterise(full_bleed(svg_path, MASKABLE_SCALE) if maskable else plain, width,
+                  os.path.join(site, icon["src"]))
+    name, size = APPLE_TOUCH_ICON
+    rasterise(full_bleed(svg_path, 1), size, os.path.join(site, name))
+
+
 def main():
     parser = argparse.ArgumentParser()
     for option in ("page", "icon", "assets", "latin", "chinese", "texts", "site"):
@@ -47,8 +96,7 @@ def main():
     for name in os.listdir(args.page):
         copy_if_changed(os.path.join(args.page, name), os.path.join(args.site, name))
 
-    subprocess.run(["rsvg-convert", "-w", "512", "-h", "512", "-o",
-                    os.path.join(args.site, "icon.png"), args.icon], check=True)
+    render_icons(args.icon, os.path.join(args.page, "manifest.webmanifest"), args.site)
 
     # Best first by file name: the engine tries the fonts in that order.
     copy_if_changed(args.latin, os.path.join(args.site, "fonts", "1-latin.ttf"))

@@ -1,7 +1,8 @@
 """The web build in headless Chromium: the page from a local server on 127.0.0.1, a classic
 level played with touch events to its result, the progress found again after a reload, the
 main menu matching the desktop host's picture; back and Escape as the back key; the surface
-following the window; a missing pack file and refused storage each say so on the page.
+following the window; a missing pack file and refused storage each say so on the page; the
+site installable as a full-screen app with its icons.
 
 usage: web_test.py SITE CHROMIUM CORVANA ASSETS CLASSES WORKDIR"""
 import base64
@@ -13,6 +14,7 @@ import shutil
 import sys
 import threading
 import time
+import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -357,7 +359,7 @@ COUNT_OPENED = """window.corvanaOpened = [];
 const open = window.open.bind(window);
 window.open = (url, target, features) => {
   window.corvanaOpened.push([url, target, features]);
-  return open(location.origin + "/icon.png?opened", target, features);
+  return open(location.origin + "/icon-192.png?opened", target, features);
 };"""
 
 
@@ -384,7 +386,13 @@ def mouse_and_link(browser, site):
     game.tap((360, 450))  # the Facebook button
     game.send("wait 0.5")
     opened = page.evaluate("window.corvanaOpened")
-    tabs = [t for t in browser.created_targets() if t["url"].endswith("/icon.png?opened")]
+    # The new tab tells its address only once it has gone there: a while on a busy machine.
+    deadline = time.time() + 10
+    while True:
+        tabs = [t for t in browser.created_targets() if t["url"].endswith("/icon-192.png?opened")]
+        if tabs or time.time() > deadline:
+            break
+        time.sleep(0.1)
     print("a link button: window.open %r; new tabs: %d" % (opened, len(tabs)))
     if len(opened) != 1 or not opened[0][0].startswith("https://") or opened[0][1] != "_blank":
         failed.append("the link button did not ask for its address in a new tab: %r" % opened)
@@ -429,6 +437,79 @@ def refused_storage(browser, site):
     return [] if "not be kept" in text else ["refused storage was not told"]
 
 
+# An icon as the page gets it: the answer's status, whether it starts as a PNG, its size as
+# the browser decodes it and the alpha of its top left pixel.
+ICON_FACTS = """(async url => {
+  const response = await fetch(url, {cache: "no-store"});
+  const bytes = new Uint8Array(await response.arrayBuffer());
+  const png = [137, 80, 78, 71, 13, 10, 26, 10].every((byte, i) => bytes[i] === byte);
+  try {
+    const image = await createImageBitmap(new Blob([bytes]));
+    const canvas = new OffscreenCanvas(image.width, image.height).getContext("2d");
+    canvas.drawImage(image, 0, 0);
+    const corner = canvas.getImageData(0, 0, 1, 1).data[3];
+    return {status: response.status, png, width: image.width, height: image.height, corner};
+  } catch (error) {
+    return {status: response.status, png, width: 0, height: 0, corner: 0};
+  }
+})(%s)"""
+PAGE_ICONS = """[...document.querySelectorAll("link[rel~=icon], link[rel=apple-touch-icon]")]
+  .map(link => ({url: link.href, sizes: link.sizes.value,
+                 opaque: link.rel === "apple-touch-icon"}))"""
+
+
+def icon_faults(page, icon):
+    """What is wrong with an icon that claims `icon["sizes"]`, and must have opaque corners when
+    `icon["opaque"]`: launchers show transparent corners of a maskable icon, and iOS those of
+    its home screen icon, in black."""
+    name = icon["url"].rsplit("/", 1)[-1]
+    facts = page.evaluate(ICON_FACTS % json.dumps(icon["url"]))
+    print("icon %s: %r" % (name, facts))
+    if facts["status"] != 200:
+        return ["the icon %s answers status %d" % (name, facts["status"])]
+    if not facts["png"]:
+        return ["the icon %s is not a PNG" % name]
+    size = "%dx%d" % (facts["width"], facts["height"])
+    faults = [] if not icon["sizes"] or size in icon["sizes"].split() else [
+        "the icon %s is %s, not %s as named" % (name, size, icon["sizes"])]
+    if icon["opaque"] and facts["corner"] != 255:
+        faults.append("the icon %s has transparent corners" % name)
+    return faults
+
+
+def installable(browser, site):
+    """Chromium reads the manifest without a complaint and would install the site as an app,
+    full-screen and landscape; every icon the manifest and the page name is served, a PNG of
+    the size it claims."""
+    page = browser.new_page()
+    page.call("Page.navigate", {"url": site.url + "index.html"})
+    if not page.wait_until("document.readyState !== 'loading'", 30):
+        return ["the page did not load"]
+    manifest = page.call("Page.getAppManifest")
+    errors = page.call("Page.getInstallabilityErrors")["installabilityErrors"]
+    parsed = manifest.get("manifest", {})
+    print("manifest %s: errors %r; installability errors %r; display %s, orientation %s" %
+          (manifest["url"], manifest["errors"], errors, parsed.get("display"),
+           parsed.get("orientation")))
+    failed = ["the manifest: " + e["message"] for e in manifest["errors"]]
+    failed += ["not installable: %s %r" % (e["errorId"], e["errorArguments"]) for e in errors]
+    if parsed.get("display", "").lower() not in ("fullscreen", "kfullscreen") or \
+            "landscape" not in parsed.get("orientation", "").lower():
+        failed.append("the app is not full-screen landscape")
+    # Chromium's reading leaves out each icon's purpose: that comes from the file itself.
+    try:
+        named = json.loads(manifest["data"]).get("icons", [])
+        maskable = {urllib.parse.urljoin(manifest["url"], i["src"])
+                    for i in named if "maskable" in i.get("purpose", "").split()}
+    except (ValueError, AttributeError, KeyError, TypeError):
+        maskable = set()
+    icons = [{"url": i["url"], "sizes": i.get("sizes", ""), "opaque": i["url"] in maskable}
+             for i in parsed.get("icons", [])] + page.evaluate(PAGE_ICONS)
+    for icon in icons:
+        failed += icon_faults(page, icon)
+    return failed
+
+
 def main():
     site_dir, chromium, corvana, assets, classes, work = sys.argv[1:7]
     if not os.path.isfile(os.path.join(site_dir, "corvana.wasm")):
@@ -447,7 +528,8 @@ def main():
                      lambda: two_fingers(browser, site, corvana, assets, work),
                      lambda: mouse_and_link(browser, site),
                      lambda: missing_pack_file(browser, site),
-                     lambda: refused_storage(browser, site)):
+                     lambda: refused_storage(browser, site),
+                     lambda: installable(browser, site)):
             try:
                 failed += case()
             except (Failure, ProtocolError) as failure:
