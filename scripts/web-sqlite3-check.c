@@ -10,7 +10,7 @@ static int failures = 0;
 
 static void expect(int condition, const char* what) {
     if (!condition) {
-        fprintf(stderr, "web-sqlite-check: %s\n", what);
+        fprintf(stderr, "web-sqlite3-check: %s\n", what);
         ++failures;
     }
 }
