@@ -115,7 +115,8 @@ EMSCRIPTEN_KEEPALIVE void corvana_back() {
     if (g_session) g_session->back();
 }
 
-/// The first touch, key or click: sound may start now. The music's check brings a track.
+/// A touch, key or click that lets the page sound: the device opens, and a track asked for
+/// before starts. Again later: nothing.
 EMSCRIPTEN_KEEPALIVE void corvana_sound_allowed() {
     engine::Audio::instance().init(false);
 }
@@ -153,9 +154,9 @@ int main() {
         engine::log("web: no settings store, progress is not kept");
     }
     corvana::host::markPage("store");
-    // Silent until the first touch: a browser plays sound only after one, and opening the
-    // device costs the first screen a tenth of a second.
-    engine::Audio::instance().init(true);
+    // Nothing opened until the first touch: a browser plays sound only after one, and the
+    // first screen pays nothing for it.
+    engine::Audio::instance().waitForPermission();
     corvana::host::installWebBackend();
 
     g_session = WebSession::open(pageWidth(), pageHeight()).release();

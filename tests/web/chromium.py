@@ -99,6 +99,12 @@ class Browser:
                         latest[info["targetId"]] = info
         return list(latest.values())
 
+    def events(self, method, session=None):
+        """The parameters of the `method` events so far (of one page's session), oldest first."""
+        with self._lock:
+            return [e["params"] for e in self._events if e.get("method") == method and
+                    e.get("sessionId") == session]
+
     def new_page(self):
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})
@@ -125,6 +131,11 @@ class Page:
 
     def call(self, method, params=None, timeout=60):
         return self.browser.call(method, params, self.session, timeout)
+
+    def events(self, method):
+        """The parameters of this page's `method` events so far, oldest first (the domain must
+        be enabled)."""
+        return self.browser.events(method, self.session)
 
     def evaluate(self, expression, timeout=60):
         result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,

@@ -272,6 +272,104 @@ def back_and_surface(browser, site, work):
     return failed
 
 
+# The page's sound as it leaves: SDL's callback fills the audio context's processor node, and
+# from now on each buffer it filled is counted and its loudest sample kept.
+LISTEN = """(() => {
+  const node = Module.SDL2.audio.scriptProcessorNode;
+  const feed = node.onaudioprocess;
+  window.corvanaHeard = {buffers: 0, peak: 0};
+  node.onaudioprocess = (event) => {
+    feed(event);
+    const heard = window.corvanaHeard;
+    heard.buffers += 1;
+    for (let c = 0; c < event.outputBuffer.numberOfChannels; ++c) {
+      for (const sample of event.outputBuffer.getChannelData(c)) {
+        heard.peak = Math.max(heard.peak, Math.abs(sample));
+      }
+    }
+  };
+})()"""
+SOUND_STATE = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+HEARD_FROM_NOW = "window.corvanaHeard.peak = 0; window.corvanaHeard.buffers = 0"
+QUIET = 0.01  # a sample this loud is sound, not silence
+
+
+def held_tracks(page):
+    """The music downloads the page asked for, held until the test answers them."""
+    return [(event["requestId"], event["request"]["url"].rsplit("/", 1)[1])
+            for event in page.events("Fetch.requestPaused")]
+
+
+def run_until(game, done, seconds=10):
+    """Game frames, a quarter of a game second at a time with a pause for the page's own
+    events, until done() holds."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if done():
+            return True
+        game.send("wait 0.25")
+        time.sleep(0.05)
+    return done()
+
+
+def sound_after_first_touch(browser, site):
+    """The first touch starts the sound: the page's audio context runs, SDL's mixer fills it,
+    and music plays. The first track is held on its way: it counts as playing meanwhile (the
+    game asks for no other); it turns out missing, which is one log line, and the next track,
+    once it has arrived, is heard."""
+    page = browser.new_page()
+    prepare(page)
+    page.call("Runtime.enable")
+    page.call("Network.enable")
+    # The earlier pages' copies of the tracks must not stand in for the downloads.
+    page.call("Network.setCacheDisabled", {"cacheDisabled": True})
+    page.call("Fetch.enable", {"patterns": [{"urlPattern": "*/pack/bgmusic*"}]})
+    game = open_game(page, site.url + "index.html?automation&lang=en&seed=11")
+    game.wait_for("MainScene")
+    if not run_until(game, lambda: held_tracks(page)):
+        return ["the game asked for no music"]
+    game.tap((760, 140))  # a place with nothing on it: the touch only allows sound
+    state = page.evaluate(SOUND_STATE)
+    if state != "running":
+        return ["after a touch the page's audio is %s, not running" % state]
+    page.evaluate(LISTEN)
+    game.send("wait 3")  # three of the game's music checks while the track is on its way
+    time.sleep(0.3)
+    waiting = page.evaluate("window.corvanaHeard")
+    failed = []
+    if waiting["buffers"] == 0:
+        failed.append("the page's audio runs but SDL fills none of its buffers")
+    if waiting["peak"] > QUIET:
+        failed.append("sound before any track had arrived (peak %.3f)" % waiting["peak"])
+    asked = [name for _, name in held_tracks(page)]
+    if len(asked) != 1:
+        failed.append("the game asked for %s while the first track was on its way" % asked)
+
+    missing_id, missing = held_tracks(page)[0]
+    page.call("Fetch.fulfillRequest", {"requestId": missing_id, "responseCode": 404,
+                                       "responseHeaders": [], "body": ""})
+    if not run_until(game, lambda: len(held_tracks(page)) > len(asked)):
+        return failed + ["after %s turned out missing the game asked for no other track" %
+                         missing]
+    next_id, track = held_tracks(page)[-1]
+    page.evaluate(HEARD_FROM_NOW)
+    page.call("Fetch.continueRequest", {"requestId": next_id})
+    heard = run_until(game, lambda: page.evaluate("window.corvanaHeard.peak") > QUIET)
+    playing = page.evaluate("window.corvanaHeard")
+    lines = [event["args"][0].get("value", "") for event in page.events("Runtime.consoleAPICalled")]
+    sound_lines = [line for line in lines if line.startswith("audio:")]
+    print("sound after the first touch: the page's audio %s, %d buffers filled in 0.3 s "
+          "while %s was on its way (peak %.3f); %s arrived: peak %.3f; the sound's log: %s" %
+          (state, waiting["buffers"], missing, waiting["peak"], track, playing["peak"],
+           sound_lines))
+    if not heard:
+        failed.append("no music was heard after %s arrived" % track)
+    if len(sound_lines) != 1 or ("[%s]" % missing) not in sound_lines[0]:
+        failed.append("the sound's log is not one line for the missing %s: %s" %
+                      (missing, sound_lines))
+    return failed
+
+
 # Each screen on the way to versus mode, and where to tap on it once its messages are closed.
 VERSUS_ROAD = [("MainScene", (490, 380)),            # "play"
                ("GameSelectionScene", (520, 310)),   # "versus"
@@ -525,6 +623,7 @@ def main():
     try:
         for case in (lambda: play_keep_and_compare(browser, site, corvana, assets, work),
                      lambda: back_and_surface(browser, site, work),
+                     lambda: sound_after_first_touch(browser, site),
                      lambda: two_fingers(browser, site, corvana, assets, work),
                      lambda: mouse_and_link(browser, site),
                      lambda: missing_pack_file(browser, site),

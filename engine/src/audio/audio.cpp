@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/platform/event_log.h"
 #include "engine/platform/file_utils.h"
+#include "platform/device_files.h"
 
 namespace engine {
 
@@ -23,6 +25,9 @@ constexpr int kChunkSize = 2048;
 // that sleep (about 90 ms at the real size, a tenth of the launch): it mixes nothing, so small
 // chunks cost nothing.
 constexpr int kSilentChunkSize = 128;
+// How often a track waiting for its file looks again (game seconds).
+constexpr float kWaitingTrackCheck = 0.25f;
+constexpr const char* kWaitingTrackKey = "audio.waitingTrack";
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * 128);
@@ -40,10 +45,16 @@ double now() {
 struct Audio::Impl {
     bool silent = true;
     bool mixerOpen = false;
+    // Nothing is opened until the user's permission comes (a browser before the first gesture).
+    bool awaitingPermission = false;
     std::map<std::string, Mix_Chunk*> chunks;
     std::set<std::string> reported;
 
     Mix_Music* music = nullptr;
+    // A track asked for that cannot start yet: sound is not allowed yet, or its file is still
+    // arriving. It counts as playing.
+    std::string waitingTrack;
+    std::string waitingPath;
     bool musicLoop = false;
     double musicLength = 0;
     double musicStart = 0;
@@ -51,6 +62,7 @@ struct Audio::Impl {
     double pausedTotal = 0;
 
     ~Impl() {
+        Director::instance().scheduler().unschedule(this, kWaitingTrackKey);
         freeMusic();
         for (auto& entry : chunks) Mix_FreeChunk(entry.second);
         if (!mixerOpen) return;
@@ -101,6 +113,59 @@ struct Audio::Impl {
         return loaded;
     }
 
+    // Loads and starts a track; one asked for before sound is allowed, or whose file is still
+    // arriving, waits instead.
+    void begin(const std::string& file) {
+        waitingTrack.clear();
+        // Asking for the path starts the file's download where it needs one.
+        const std::string path = FileUtils::instance().fullPath(file);
+        if (awaitingPermission) {
+            waitingTrack = file;
+            return;
+        }
+        if (!mixerOpen || start(file, path)) return;
+        if (platform::packageFileArriving(file)) {
+            waitForFile(file, path);
+        } else {
+            report(file);
+        }
+    }
+
+    // False when the file does not load.
+    bool start(const std::string& file, const std::string& path) {
+        music = Mix_LoadMUS(path.c_str());
+        if (!music) return false;
+        musicLength = std::max(0.0, Mix_MusicDuration(music));
+        musicStart = now();
+        pausedAt = -1;
+        pausedTotal = 0;
+        // SDL_mixer plays a track once for 1 loop, forever for -1.
+        if (!silent && Mix_PlayMusic(music, musicLoop ? -1 : 1) != 0) report(file);
+        return true;
+    }
+
+    void waitForFile(const std::string& file, const std::string& path) {
+        waitingTrack = file;
+        waitingPath = path;
+        Director::instance().scheduler().schedule(
+            this, kWaitingTrackKey, [this](float) { retryWaitingTrack(); }, kWaitingTrackCheck);
+    }
+
+    // Once the download ended the track starts, or is told missing once. The path, not the
+    // name, is opened: asking for the name again would start another download.
+    void retryWaitingTrack() {
+        if (pausedAt >= 0 || platform::packageFileArriving(waitingTrack)) return;
+        const std::string file = std::exchange(waitingTrack, {});
+        Director::instance().scheduler().unschedule(this, kWaitingTrackKey);
+        if (!start(file, waitingPath)) report(file);
+    }
+
+    void forgetMusic() {
+        waitingTrack.clear();
+        Director::instance().scheduler().unschedule(this, kWaitingTrackKey);
+        freeMusic();
+    }
+
     void freeMusic() {
         if (!music) return;
         Mix_HaltMusic();
@@ -114,6 +179,7 @@ struct Audio::Impl {
     }
 
     bool musicPlaying() const {
+        if (!waitingTrack.empty()) return true;
         if (!music) return false;
         if (!silent) return Mix_PlayingMusic() != 0;
         return musicLoop || elapsed() < musicLength;
@@ -126,13 +192,31 @@ Audio& Audio::instance() {
 }
 
 void Audio::init(bool headless) {
-    if (m_impl && m_headless == headless) return;
+    if (m_impl && !m_impl->awaitingPermission && m_headless == headless) return;
+    // A track that was waiting goes on waiting, or starts, on what opens now.
+    const std::string waiting = m_impl ? m_impl->waitingTrack : std::string();
+    const bool loop = m_impl && m_impl->musicLoop;
     shutdown();
     m_headless = headless;
     m_impl = new Impl;
     m_impl->open(headless);
     setEffectsVolume(m_effectsVolume);
     setMusicVolume(m_musicVolume);
+    if (waiting.empty()) return;
+    m_impl->musicLoop = loop;
+    m_impl->begin(waiting);
+}
+
+void Audio::waitForPermission() {
+    if (m_impl && m_impl->awaitingPermission) return;
+    shutdown();
+    m_headless = true;
+    m_impl = new Impl;
+    m_impl->awaitingPermission = true;
+}
+
+void Audio::ensureOpen() {
+    if (!m_impl) init(m_headless);
 }
 
 void Audio::shutdown() {
@@ -141,12 +225,12 @@ void Audio::shutdown() {
 }
 
 void Audio::preloadEffect(const std::string& file) {
-    init(m_headless);
+    ensureOpen();
     m_impl->chunk(file);
 }
 
 void Audio::playEffect(const std::string& file) {
-    init(m_headless);
+    ensureOpen();
     m_record.push_back("effect " + file);
     EventLog::instance().write("effect", "\"file\":" + EventLog::quote(file));
     Mix_Chunk* chunk = m_impl->chunk(file);
@@ -154,7 +238,7 @@ void Audio::playEffect(const std::string& file) {
 }
 
 void Audio::stopAllEffects() {
-    init(m_headless);
+    ensureOpen();
     m_record.push_back("stop effects");
     EventLog::instance().write("effect", "\"action\":\"stop\"");
     if (!m_impl->silent) Mix_HaltChannel(-1);
@@ -166,24 +250,14 @@ void Audio::setEffectsVolume(float volume) {
 }
 
 void Audio::playMusic(const std::string& file, bool loop) {
-    init(m_headless);
+    ensureOpen();
     m_record.push_back("music " + file);
     EventLog::instance().write("music", "\"file\":" + EventLog::quote(file));
     Impl& impl = *m_impl;
-    impl.freeMusic();
-    if (!impl.mixerOpen) return;
-    impl.music = Mix_LoadMUS(FileUtils::instance().fullPath(file).c_str());
-    if (!impl.music) {
-        impl.report(file);
-        return;
-    }
+    impl.forgetMusic();
     impl.musicLoop = loop;
-    impl.musicLength = std::max(0.0, Mix_MusicDuration(impl.music));
-    impl.musicStart = now();
     impl.pausedAt = -1;
-    impl.pausedTotal = 0;
-    // SDL_mixer plays a track once for 1 loop, forever for -1.
-    if (!impl.silent && Mix_PlayMusic(impl.music, loop ? -1 : 1) != 0) impl.report(file);
+    impl.begin(file);
 }
 
 bool Audio::isMusicPlaying() const {
@@ -191,31 +265,31 @@ bool Audio::isMusicPlaying() const {
 }
 
 void Audio::pauseMusic() {
-    init(m_headless);
+    ensureOpen();
     m_record.push_back("music pause");
     EventLog::instance().write("music", "\"action\":\"pause\"");
     Impl& impl = *m_impl;
-    if (!impl.music || impl.pausedAt >= 0) return;
+    if ((!impl.music && impl.waitingTrack.empty()) || impl.pausedAt >= 0) return;
     impl.pausedAt = now();
-    if (!impl.silent) Mix_PauseMusic();
+    if (impl.music && !impl.silent) Mix_PauseMusic();
 }
 
 void Audio::resumeMusic() {
-    init(m_headless);
+    ensureOpen();
     m_record.push_back("music resume");
     EventLog::instance().write("music", "\"action\":\"resume\"");
     Impl& impl = *m_impl;
-    if (!impl.music || impl.pausedAt < 0) return;
+    if (impl.pausedAt < 0) return;
     impl.pausedTotal += std::max(0.0, now() - impl.pausedAt);
     impl.pausedAt = -1;
-    if (!impl.silent) Mix_ResumeMusic();
+    if (impl.music && !impl.silent) Mix_ResumeMusic();
 }
 
 void Audio::stopMusic() {
-    init(m_headless);
+    ensureOpen();
     m_record.push_back("music stop");
     EventLog::instance().write("music", "\"action\":\"stop\"");
-    m_impl->freeMusic();
+    m_impl->forgetMusic();
 }
 
 void Audio::setMusicVolume(float volume) {

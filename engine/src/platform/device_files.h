@@ -11,6 +11,10 @@ namespace engine::platform {
 /// package lists it and it is not here yet. Silent when the package has no such file.
 void preparePackageFile(const std::string& name, const std::string& path);
 
+/// Whether a package file asked for by preparePackageFile is still on its way: a large one
+/// arrives in the background. False once it is here, and for a file that never will be.
+bool packageFileArriving(const std::string& name);
+
 /// After the writable folder changed (a settings flush): makes the change durable.
 void persistWritableFiles();
 

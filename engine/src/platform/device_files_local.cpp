@@ -5,6 +5,10 @@ namespace engine::platform {
 
 void preparePackageFile(const std::string& /*name*/, const std::string& /*path*/) {}
 
+bool packageFileArriving(const std::string& /*name*/) {
+    return false;
+}
+
 void persistWritableFiles() {}
 
 }  // namespace engine::platform

@@ -16,7 +16,8 @@
   // Files larger than this (the packages' music) arrive in the background: a synchronous fetch
   // of them would freeze the game.
   const kLargestSyncFetch = 256 * 1024;
-  const kGestures = ["pointerdown", "touchend", "keydown"];
+  // The events a browser lets a page start sound from (a touch's pointerdown is not one).
+  const kGestures = ["pointerup", "touchend", "mousedown", "keydown"];
   // The first screen's files in one download (the pack's index says where each lies in it).
   const kBundle = "first.bin";
   // IDBFS's database layout: its version and its one object store.
@@ -155,6 +156,12 @@
       if (level) setTimeout(() => fetchLevel(level[0], name));
     },
 
+    // A file the game asked for that is still on its way.
+    arriving(name) {
+      const entry = listed.get(name);
+      return !!(entry && entry.pending);
+    },
+
     // After a settings flush: copy the saved folder to IndexedDB, one copy at a time.
     persist() {
       if (!storageKept) return;
@@ -230,10 +237,17 @@
     document.addEventListener("visibilitychange", () => {
       Module._corvana_visible(document.hidden ? 0 : 1);
     });
-    // Browsers start sound only from a user's gesture.
+    // Browsers start sound only from a user's gesture; until the sound runs, every gesture
+    // tries again (one that gives no right to sound, as Escape, would leave it suspended).
     const allowSound = () => {
-      for (const kind of kGestures) window.removeEventListener(kind, allowSound, true);
+      if (navigator.userActivation && !navigator.userActivation.isActive) return;
       Module._corvana_sound_allowed();
+      const context = Module.SDL2 && Module.SDL2.audioContext;
+      if (context && context.state !== "running") {
+        context.resume().catch(() => {}); // refused: the next gesture asks again
+        return;
+      }
+      for (const kind of kGestures) window.removeEventListener(kind, allowSound, true);
     };
     for (const kind of kGestures) window.addEventListener(kind, allowSound, true);
   }

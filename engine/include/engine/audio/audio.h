@@ -1,6 +1,8 @@
 // Sound effects (cached chunks) and background music (unlooped) on SDL2_mixer. Headless, no
 // device is opened, but every call is recorded and music reports playing for its real length.
-// A missing sound is silence and one log line.
+// A missing sound is silence and one log line. A track whose file is still arriving (in a
+// browser, large files come in the background) waits for it and then starts; meanwhile it
+// counts as playing, so the game does not ask for another.
 #pragma once
 
 #include <string>
@@ -14,6 +16,10 @@ class Audio {
 
     /// Opens the device (or not, headless). Safe to call again.
     void init(bool headless);
+    /// Opens nothing until init(false): a browser lets a page sound only from the user's first
+    /// touch, key or click. Effects meanwhile are silent; a track asked for waits (counting as
+    /// playing) and starts with the device.
+    void waitForPermission();
     void shutdown();
     bool isHeadless() const { return m_headless; }
 
@@ -38,6 +44,8 @@ class Audio {
 
   private:
     Audio() = default;
+    /// Every call but init opens what the last init asked for, if nothing is open yet.
+    void ensureOpen();
     struct Impl;
     bool m_headless = true;
     float m_effectsVolume = 1;
