@@ -159,6 +159,39 @@ TEST_F(AudioPlayer, VolumesAreClampedToTheUnitRange) {
     EXPECT_FLOAT_EQ(m_audio.musicVolume(), 1);
 }
 
+// As in a browser before the first touch: nothing opens, and a track asked for waits (counting as
+// playing, so the game asks for no other) until the device opens, then plays from its start.
+TEST_F(AudioPlayer, BeforePermissionATrackWaitsAndStartsWithTheDevice) {
+    LogCapture logs;
+    m_audio.waitForPermission();
+    m_audio.playEffect("tone.mp3");
+    m_audio.playMusic("tone.mp3");
+    m_harness.advance(static_cast<float>(kToneSeconds) * 3);
+    EXPECT_TRUE(m_audio.isMusicPlaying());
+
+    m_audio.init(true);
+    m_harness.advance(static_cast<float>(kToneSeconds) - 0.2f);
+    EXPECT_TRUE(m_audio.isMusicPlaying());
+    m_harness.advance(0.4f);
+    EXPECT_FALSE(m_audio.isMusicPlaying());
+    EXPECT_TRUE(logs.lines().empty());
+    const std::vector<std::string> expected = {"effect tone.mp3", "music tone.mp3"};
+    EXPECT_EQ(m_audio.record(), expected);
+}
+
+TEST_F(AudioPlayer, BeforePermissionAMissingTrackIsToldOnceTheDeviceOpens) {
+    LogCapture logs;
+    m_audio.waitForPermission();
+    m_audio.playMusic("missing-track.mp3");
+    m_audio.pauseMusic();
+    m_audio.resumeMusic();
+    EXPECT_TRUE(m_audio.isMusicPlaying());
+    EXPECT_TRUE(logs.lines().empty());
+    m_audio.init(true);
+    EXPECT_FALSE(m_audio.isMusicPlaying());
+    EXPECT_EQ(logs.lines().size(), 1u);
+}
+
 // With a device (SDL's dummy one here) the mixer itself plays: same record, real state.
 TEST_F(AudioPlayer, ADeviceMixerPlaysPausesAndStops) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
