@@ -159,7 +159,7 @@
     // A file the game asked for that is still on its way.
     arriving(name) {
       const entry = listed.get(name);
-      return !!(entry && entry.pending);
+      return !!(entry && entry.fetching);
     },
 
     // After a settings flush: copy the saved folder to IndexedDB, one copy at a time.
