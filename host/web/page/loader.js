@@ -53,7 +53,8 @@
     total: 0,
     done: 0,
     show() {
-      if (progress.total) bar.style.width = Math.min(100, Math.round((100 * progress.done) / progress.total)) + "%";
+      if (!progress.total) return;
+      bar.style.width = Math.min(100, Math.round((100 * progress.done) / progress.total)) + "%";
     },
     arrived(count) {
       progress.done += count;
@@ -100,6 +101,7 @@
     }
     return entry.fetching;
   }
+  // The fetches the game started ahead of its launch, which waits for them.
   const fetchedAhead = [];
 
   function fetchLevel(prefix, fetched) {
