@@ -17,6 +17,10 @@ import xml.etree.ElementTree as ET
 # screen's download.
 LATER = re.compile(r"^(w\d+l\d+.*\.jpg|bgmusic\d+\.mp3)$")
 
+# The page and its loader, which the site's page carries inside itself.
+PAGE = "index.html"
+LOADER = "loader.js"
+
 SVG = "http://www.w3.org/2000/svg"
 # A launcher may cut a maskable icon to any shape that keeps the middle circle of 80% of its
 # width: the picture shrinks to fit in that circle, on a square of its own background.
@@ -40,6 +44,27 @@ def copy_if_changed(src, dst):
             os.path.getmtime(dst) >= os.path.getmtime(src):
         return
     shutil.copyfile(src, dst)
+
+
+def write_page(page_dir, site):
+    """index.html with the loader inside: it runs as the page is read, without a request of its
+    own, and starts the game's downloads and the storage that much sooner."""
+    with open(os.path.join(page_dir, PAGE), encoding="utf-8") as f:
+        page = f.read()
+    with open(os.path.join(page_dir, LOADER), encoding="utf-8") as f:
+        loader = f.read()
+    tag = '<script src="%s"></script>' % LOADER
+    if page.count(tag) != 1 or "</script" in loader:
+        raise SystemExit("assemble_site: %s must name %s once, and it cannot be inlined"
+                         % (PAGE, LOADER))
+    page = page.replace(tag, "<script>" + loader + "</script>")
+    target = os.path.join(site, PAGE)
+    if os.path.exists(target):
+        with open(target, encoding="utf-8") as f:
+            if f.read() == page:
+                return
+    with open(target, "w", encoding="utf-8") as f:
+        f.write(page)
 
 
 def full_bleed(svg_path, scale):
@@ -94,7 +119,9 @@ def main():
     os.makedirs(os.path.join(args.site, "pack"), exist_ok=True)
     os.makedirs(os.path.join(args.site, "fonts"), exist_ok=True)
     for name in os.listdir(args.page):
-        copy_if_changed(os.path.join(args.page, name), os.path.join(args.site, name))
+        if name not in (PAGE, LOADER):
+            copy_if_changed(os.path.join(args.page, name), os.path.join(args.site, name))
+    write_page(args.page, args.site)
 
     render_icons(args.icon, os.path.join(args.page, "manifest.webmanifest"), args.site)
 
