@@ -39,9 +39,10 @@ MENU_PROBE = """(() => {
 })()"""
 
 # The launch's stages in the order they end: the page has the game and the first screen's files
-# ("files", "runtime": the game compiled and its files and storage in place), then the game's
-# main opens the settings store, the drawing surface, builds the main menu and draws it.
-STAGES = ["files", "runtime", "main", "store", "surface", "menu", "first-frame"]
+# ("files", "runtime": the game compiled and its files in place), then the game's main opens the
+# drawing surface, the settings store once the saved folder is back from IndexedDB, builds the
+# main menu and draws it.
+STAGES = ["files", "runtime", "main", "surface", "store", "menu", "first-frame"]
 
 
 def stage_seconds(menus):

@@ -1,5 +1,6 @@
-// corvana in the browser: the page (index.html, loader.js) fetches the content pack and the
-// fonts into the file system, mounts the saved folder (/data) on IndexedDB, then calls main.
+// corvana in the browser: the page (index.html with its loader) fetches the content pack and
+// the fonts into the file system, mounts the saved folder (/data) on IndexedDB, then calls
+// main, which opens the surface while the saved folder comes back.
 // From then on the page's animation frames drive the game; the functions below are the page's
 // doors into it (window.corvana wraps them).
 #include <emscripten.h>
@@ -42,8 +43,8 @@ EM_JS(int, pageAutomated, (), { return Module.corvanaPage.automated ? 1 : 0; });
 EM_JS(void, fetchAhead, (const char* name), {
     Module.deviceFiles.fetchAhead(UTF8ToString(name));
 });
-EM_JS(void, launchOnceFetched, (), {
-    Module.deviceFiles.afterFetchesAhead(() => Module._corvana_launch());
+EM_JS(void, launchWhenReady, (), {
+    Module.deviceFiles.whenLaunchable(() => Module._corvana_launch());
 });
 EM_JS(void, pageLaunched, (), { Module.corvanaPage.launched(); });
 EM_JS(char*, pageSetting, (const char* name), {
@@ -88,8 +89,14 @@ void animationFrame() {
 
 extern "C" {
 
-/// The rest of the launch, once the files it fetched ahead are in (or could not be fetched).
+/// The rest of the launch, once the saved folder is back from IndexedDB and the files fetched
+/// ahead are in (or could not be had).
 EMSCRIPTEN_KEEPALIVE void corvana_launch() {
+    dropWorkingCopiesFromSavedFolder();
+    if (!engine::SettingsStore::instance().open(std::string(kSavedFolder) + "/settings.sqlite")) {
+        engine::log("web: no settings store, progress is not kept");
+    }
+    corvana::host::markPage("store");
     g_session->launch();
     g_driver = new corvana::host::Driver(*g_session);
     emscripten_set_main_loop(animationFrame, 0, false);
@@ -147,13 +154,9 @@ int main() {
     if (std::string seed = setting("seed"); !seed.empty()) {
         GameApplication::setSeedOverride(std::strtol(seed.c_str(), nullptr, 10));
     }
-    // The main menu's photo comes over the network while the store and the surface open.
+    // The main menu's photo comes over the network while the surface opens and the saved
+    // folder comes back from IndexedDB.
     fetchAhead(GameApplication::pickMenuPhoto().c_str());
-    dropWorkingCopiesFromSavedFolder();
-    if (!engine::SettingsStore::instance().open(std::string(kSavedFolder) + "/settings.sqlite")) {
-        engine::log("web: no settings store, progress is not kept");
-    }
-    corvana::host::markPage("store");
     // Nothing opened until the first touch: a browser plays sound only after one, and the
     // first screen pays nothing for it.
     engine::Audio::instance().waitForPermission();
@@ -166,6 +169,6 @@ int main() {
     }
     // As CORVANA_DRAW_EVERY_FRAME=1 on the desktop: every frame drawn, changed or not.
     if (setting("draweveryframe") == "1") engine::Director::instance().setDrawEveryFrame(true);
-    launchOnceFetched();
+    launchWhenReady();
     return 0;
 }

@@ -524,6 +524,53 @@ IDBFactory.prototype.open = function () {
 };"""
 
 
+# A first visit whose database takes 3 s to make: the page's upgrade handler runs, then the
+# making is held busy. window.databaseBeingMade says whether it still is.
+SLOW_NEW_DATABASE = """
+window.databaseBeingMade = false;
+const open = IDBFactory.prototype.open;
+IDBFactory.prototype.open = function (...args) {
+  const request = open.apply(this, args);
+  let handler = null;
+  Object.defineProperty(request, "onupgradeneeded", {set(h) { handler = h; }, get() { return handler; }});
+  request.addEventListener("upgradeneeded", (event) => {
+    if (handler) handler.call(request, event);
+    window.databaseBeingMade = true;
+    const made = request.transaction;
+    made.oncomplete = () => { window.databaseBeingMade = false; };
+    const store = made.objectStore(made.objectStoreNames[0]);
+    const until = performance.now() + 3000;
+    const busy = () => { if (performance.now() < until) store.count().onsuccess = busy; };
+    busy();
+  });
+  return request;
+};"""
+
+
+def slow_first_database(chromium, site):
+    """The game does not wait for a first visit's database to be made, and what it saves while
+    the database is made reaches IndexedDB once it is."""
+    browser = Browser(chromium)
+    try:
+        page = browser.new_page()
+        page.call("Page.enable")
+        page.call("Page.addScriptToEvaluateOnNewDocument", {"source": SLOW_NEW_DATABASE})
+        game = open_game(page, site.url + "index.html?automation&lang=en")
+        game.wait_for("MainScene")
+        failed = []
+        if not page.evaluate("window.databaseBeingMade"):
+            failed.append("the game waited for its first database to be made")
+        if not page.wait_until("!window.databaseBeingMade && !Module.deviceFiles.syncing", 20):
+            failed.append("the first database was still being made after 20 s")
+        saved = page.evaluate(SAVED_FILES)
+        print("a slow first database: saved in IndexedDB: %s" % saved)
+        if "/data/settings.sqlite" not in (saved or []):
+            failed.append("the settings store did not reach a database made slowly: %s" % saved)
+        return failed
+    finally:
+        browser.close()
+
+
 def refused_storage(browser, site):
     page = browser.new_page()
     page.call("Page.enable")
@@ -628,6 +675,7 @@ def main():
                      lambda: mouse_and_link(browser, site),
                      lambda: missing_pack_file(browser, site),
                      lambda: refused_storage(browser, site),
+                     lambda: slow_first_database(chromium, site),
                      lambda: installable(browser, site)):
             try:
                 failed += case()

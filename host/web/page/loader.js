@@ -3,7 +3,8 @@
 // The page's half of the game: fetches the first screen's files (the pack's index says which)
 // with a loading bar, keeps the saved folder (the settings store) in IndexedDB, fetches the
 // rest of the pack as the game asks for it, turns the page's events into the game's (back,
-// background) and offers window.corvana.command(line) to automation.
+// background) and offers window.corvana.command(line) to automation. The site's index.html
+// carries it inside itself (assemble_site.py).
 "use strict";
 
 (function () {
@@ -122,8 +123,9 @@
       fetchedAhead.push(fetchLater(name));
     },
 
-    afterFetchesAhead(then) {
-      Promise.all(fetchedAhead).then(then);
+    // The game's launch waits for the saved folder and for the files it fetched ahead.
+    whenLaunchable(then) {
+      Promise.all([savedFolder.whenBack, ...fetchedAhead]).then(then);
     },
 
     // The game opens a pack file that is not here yet.
@@ -167,6 +169,11 @@
     // After a settings flush: copy the saved folder to IndexedDB, one copy at a time.
     persist() {
       if (!storageKept) return;
+      // Before, a copy could replace the one in IndexedDB with nothing, or wait on its making.
+      if (!savedFolder.writable) {
+        savedFolder.whenWritable.then(() => files.persist());
+        return;
+      }
       if (files.syncing) {
         files.syncAgain = true;
         return;
@@ -183,7 +190,24 @@
     },
   };
 
-  // The saved folder comes back from IndexedDB before the game starts.
+  // The saved folder (the settings store) in IndexedDB: back once its files are in place, or
+  // known to be none, so the game may open the store; writable once a copy to IndexedDB may
+  // start. Both also when nothing is kept.
+  const savedFolder = { back: false, writable: false };
+  savedFolder.whenBack = new Promise((resolve) => {
+    savedFolder.markBack = () => {
+      savedFolder.back = true;
+      resolve();
+    };
+  });
+  savedFolder.whenWritable = new Promise((resolve) => {
+    savedFolder.markWritable = () => {
+      savedFolder.writable = true;
+      resolve();
+    };
+  });
+
+  // The saved folder comes back from IndexedDB while the game opens its surface.
   function mountStorage() {
     const FS = Module.FS;
     FS.mkdir("/data");
@@ -201,15 +225,31 @@
     };
     if (!usable) {
       refused();
+      savedFolder.markBack();
+      savedFolder.markWritable();
       return;
     }
-    Module.addRunDependency("storage");
-    savedFolderDatabase.then((database) => {
+    const connected = savedFolderDatabase.then((database) => {
       const IDBFS = FS.filesystems.IDBFS;
       if (database && IDBFS.DB_VERSION === kSavedFolderVersion) IDBFS.dbs["/data"] = database;
+      return database;
+    });
+    // A database the browser is making now holds no folder: the game goes on while it is made
+    // (on a first visit that takes a good part of the launch), and nothing is brought back,
+    // which would also remove what the game has written by then.
+    savedFolderMade.then(() => {
+      savedFolder.markBack();
+      connected.then((database) => {
+        if (!database) refused();
+        savedFolder.markWritable();
+      });
+    });
+    connected.then(() => {
+      if (savedFolder.back) return;
       FS.syncfs(true, (error) => {
         if (error) refused();
-        Module.removeRunDependency("storage");
+        savedFolder.markBack();
+        savedFolder.markWritable();
       });
     });
   }
@@ -312,10 +352,13 @@
   // The saved folder's database is opened (on a first visit, made) while the game downloads,
   // in the layout of emscripten's IDBFS, which then takes this connection instead of opening
   // its own. Without one, IDBFS tries itself and says what is wrong.
+  let savedFolderIsNew;
+  const savedFolderMade = new Promise((resolve) => { savedFolderIsNew = resolve; });
   const savedFolderDatabase = new Promise((resolve) => {
     try {
       const request = indexedDB.open("/data", kSavedFolderVersion);
-      request.onupgradeneeded = () => {
+      request.onupgradeneeded = (event) => {
+        if (event.oldVersion === 0) savedFolderIsNew();
         const store = request.result.objectStoreNames.contains(kSavedFolderStore)
           ? request.transaction.objectStore(kSavedFolderStore)
           : request.result.createObjectStore(kSavedFolderStore);
