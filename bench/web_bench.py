@@ -38,21 +38,21 @@ MENU_PROBE = """(() => {
   return { seconds: frame.startTime / 1000, bytes, stages };
 })()"""
 
-# The launch's stages in the order they end: the page has the game and the first screen's files
-# ("files", "runtime": the game compiled and its files in place), then the game's main opens the
-# drawing surface, the settings store once the saved folder is back from IndexedDB, builds the
-# main menu and draws it.
-STAGES = ["files", "runtime", "main", "surface", "store", "menu", "first-frame"]
+# The launch's stages: the page has the game and the first screen's files ("files", "runtime":
+# the game compiled and its files in place), then the game's main opens the settings store (as
+# soon as the saved folder is back from IndexedDB) and the drawing surface, builds the main menu
+# and draws it.
+STAGES = ["files", "runtime", "main", "store", "surface", "menu", "first-frame"]
 
 
 def stage_seconds(menus):
     """Each stage's median duration: from the end of the one before (of the navigation's start
-    for the first) to its own end."""
+    for the first) to its own end, in the order the stages end."""
+    ends = {stage: statistics.median(m["stages"][stage] for m in menus) for stage in STAGES}
     durations, before = {}, 0.0
-    for stage in STAGES:
-        end = statistics.median(m["stages"][stage] for m in menus)
-        durations[stage] = end - before
-        before = end
+    for stage in sorted(STAGES, key=lambda stage: ends[stage]):
+        durations[stage] = ends[stage] - before
+        before = ends[stage]
     return durations
 
 

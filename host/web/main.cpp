@@ -46,6 +46,7 @@ EM_JS(void, fetchAhead, (const char* name), {
 EM_JS(void, launchWhenReady, (), {
     Module.deviceFiles.whenLaunchable(() => Module._corvana_launch());
 });
+EM_JS(int, savedFolderIsBack, (), { return Module.deviceFiles.savedFolderIsBack() ? 1 : 0; });
 EM_JS(void, pageLaunched, (), { Module.corvanaPage.launched(); });
 EM_JS(char*, pageSetting, (const char* name), {
     const value = Module.corvanaPage.setting(UTF8ToString(name));
@@ -73,6 +74,17 @@ void dropWorkingCopiesFromSavedFolder() {
     for (const auto& copy : copies) std::filesystem::remove(copy, error);
 }
 
+void openStoreOnce() {
+    static bool opened = false;
+    if (opened) return;
+    opened = true;
+    dropWorkingCopiesFromSavedFolder();
+    if (!engine::SettingsStore::instance().open(std::string(kSavedFolder) + "/settings.sqlite")) {
+        engine::log("web: no settings store, progress is not kept");
+    }
+    corvana::host::markPage("store");
+}
+
 void animationFrame() {
     const double now = emscripten_get_now() / 1000;
     const double elapsed = g_lastFrameAt < 0 ? WebSession::kFrameSeconds : now - g_lastFrameAt;
@@ -92,11 +104,7 @@ extern "C" {
 /// The rest of the launch, once the saved folder is back from IndexedDB and the files fetched
 /// ahead are in (or could not be had).
 EMSCRIPTEN_KEEPALIVE void corvana_launch() {
-    dropWorkingCopiesFromSavedFolder();
-    if (!engine::SettingsStore::instance().open(std::string(kSavedFolder) + "/settings.sqlite")) {
-        engine::log("web: no settings store, progress is not kept");
-    }
-    corvana::host::markPage("store");
+    openStoreOnce();
     g_session->launch();
     g_driver = new corvana::host::Driver(*g_session);
     emscripten_set_main_loop(animationFrame, 0, false);
@@ -154,9 +162,11 @@ int main() {
     if (std::string seed = setting("seed"); !seed.empty()) {
         GameApplication::setSeedOverride(std::strtol(seed.c_str(), nullptr, 10));
     }
-    // The main menu's photo comes over the network while the surface opens and the saved
-    // folder comes back from IndexedDB.
+    // The main menu's photo comes over the network while the store and the surface open. The
+    // store opens now if the saved folder is back (on a first visit there is none to wait
+    // for), else once it is.
     fetchAhead(GameApplication::pickMenuPhoto().c_str());
+    if (savedFolderIsBack()) openStoreOnce();
     // Nothing opened until the first touch: a browser plays sound only after one, and the
     // first screen pays nothing for it.
     engine::Audio::instance().waitForPermission();

@@ -123,6 +123,10 @@
       fetchedAhead.push(fetchLater(name));
     },
 
+    savedFolderIsBack() {
+      return savedFolder.back;
+    },
+
     // The game's launch waits for the saved folder and for the files it fetched ahead.
     whenLaunchable(then) {
       Promise.all([savedFolder.whenBack, ...fetchedAhead]).then(then);
@@ -237,13 +241,19 @@
     // A database the browser is making now holds no folder: the game goes on while it is made
     // (on a first visit that takes a good part of the launch), and nothing is brought back,
     // which would also remove what the game has written by then.
-    savedFolderMade.then(() => {
+    const madeNow = () => {
       savedFolder.markBack();
       connected.then((database) => {
         if (!database) refused();
         savedFolder.markWritable();
       });
-    });
+    };
+    // Known at once if the browser has begun making it: the game's main runs next.
+    if (savedFolderNew) {
+      madeNow();
+    } else {
+      savedFolderMade.then(madeNow);
+    }
     connected.then(() => {
       if (savedFolder.back) return;
       FS.syncfs(true, (error) => {
@@ -352,8 +362,14 @@
   // The saved folder's database is opened (on a first visit, made) while the game downloads,
   // in the layout of emscripten's IDBFS, which then takes this connection instead of opening
   // its own. Without one, IDBFS tries itself and says what is wrong.
+  let savedFolderNew = false;
   let savedFolderIsNew;
-  const savedFolderMade = new Promise((resolve) => { savedFolderIsNew = resolve; });
+  const savedFolderMade = new Promise((resolve) => {
+    savedFolderIsNew = () => {
+      savedFolderNew = true;
+      resolve();
+    };
+  });
   const savedFolderDatabase = new Promise((resolve) => {
     try {
       const request = indexedDB.open("/data", kSavedFolderVersion);
