@@ -1,10 +1,11 @@
 """Assembles the web site around corvana.js and corvana.wasm: the page, the content pack with
 its index, and the fonts (the Chinese one cut to the characters the game's texts use). The
 first screen's files also come as one bundle (pack/first.bin), one download instead of a
-couple of hundred.
+couple of hundred; the files that compress well have a gzip copy beside them.
 
 usage: assemble_site.py --page DIR --icon SVG --assets DIR --latin TTF --chinese TTF --texts DIR --site DIR"""
 import argparse
+import gzip
 import json
 import os
 import re
@@ -20,6 +21,9 @@ LATER = re.compile(r"^(w\d+l\d+.*\.jpg|bgmusic\d+\.mp3)$")
 # The page and its loader, which the site's page carries inside itself.
 PAGE = "index.html"
 LOADER = "loader.js"
+
+# The kinds of file worth a compressed copy (pictures and sound are compressed already).
+COMPRESSED = (".wasm", ".js", ".html", ".json", ".bin", ".webmanifest", ".plist")
 
 SVG = "http://www.w3.org/2000/svg"
 # A launcher may cut a maskable icon to any shape that keeps the middle circle of 80% of its
@@ -65,6 +69,28 @@ def write_page(page_dir, site):
                 return
     with open(target, "w", encoding="utf-8") as f:
         f.write(page)
+
+
+def compress_site(site):
+    """A gzip copy beside each file that it makes a tenth smaller or more (the game, its script,
+    the page, the bundle), for a server to send as it is: about half the first screen's bytes."""
+    for folder, _, names in os.walk(site):
+        for name in names:
+            path = os.path.join(folder, name)
+            if name.endswith(".gz") or not name.endswith(COMPRESSED):
+                continue
+            packed = path + ".gz"
+            if os.path.exists(packed) and os.path.getmtime(packed) >= os.path.getmtime(path):
+                continue
+            with open(path, "rb") as f:
+                data = f.read()
+            # No name or time inside: the same build gives the same bytes.
+            smaller = gzip.compress(data, compresslevel=9, mtime=0)
+            if len(smaller) <= 0.9 * len(data):
+                with open(packed, "wb") as f:
+                    f.write(smaller)
+            elif os.path.exists(packed):
+                os.remove(packed)
 
 
 def full_bleed(svg_path, scale):
@@ -157,6 +183,7 @@ def main():
     with open(os.path.join(args.site, "pack", "index.json"), "w") as f:
         json.dump({"files": files, "fonts": fonts, "game": game,
                    "bundle": {"name": "first.bin", "size": size}}, f)
+    compress_site(args.site)
     return 0
 
 

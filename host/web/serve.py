@@ -1,12 +1,15 @@
-"""Serves the web site as a host should: keep-alive, the game's types, and every answer
-revalidated by the browser (Cache-Control: no-cache), so a new build is never mixed with
-pieces of an old one from the browser's cache. `make serve` runs it; the browser test and
-bench serve through its Handler.
+"""Serves the web site as a host should: keep-alive, the game's types, the site's gzip copies
+to browsers that take them, and every answer revalidated by the browser (Cache-Control:
+no-cache), so a new build is never mixed with pieces of an old one from the browser's cache.
+`make serve` runs it; the browser test and bench serve through its Handler.
 
 usage: serve.py [--port PORT] [--bind ADDRESS] SITE"""
 import argparse
+import email.utils
 import functools
+import http
 import http.server
+import os
 import sys
 
 
@@ -19,6 +22,44 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{".wasm": "application/wasm", ".js": "text/javascript",
                              ".webmanifest": "application/manifest+json"})
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        packed = path + ".gz"
+        # A copy older than its file is left over from an earlier build.
+        if not (self.takes_gzip() and os.path.isfile(path) and os.path.isfile(packed) and
+                os.path.getmtime(packed) >= os.path.getmtime(path)):
+            return super().send_head()
+        modified = os.path.getmtime(path)
+        if self.unchanged_since(modified):
+            self.send_response(http.HTTPStatus.NOT_MODIFIED)
+            self.end_headers()
+            return None
+        body = open(packed, "rb")  # pylint: disable=consider-using-with
+        self.send_response(http.HTTPStatus.OK)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(os.fstat(body.fileno()).st_size))
+        self.send_header("Last-Modified", self.date_time_string(modified))
+        self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return body
+
+    def takes_gzip(self):
+        for coding in self.headers.get("Accept-Encoding", "").split(","):
+            name, _, quality = coding.strip().partition(";q=")
+            if name.strip() == "gzip" and quality.strip() not in ("0", "0.0", "0.00", "0.000"):
+                return True
+        return False
+
+    def unchanged_since(self, modified):
+        since = self.headers.get("If-Modified-Since")
+        if not since:
+            return False
+        try:
+            return email.utils.parsedate_to_datetime(since).timestamp() >= int(modified)
+        except (TypeError, ValueError, IndexError, OverflowError):
+            return False
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")

@@ -181,6 +181,14 @@ def play_keep_and_compare(browser, site, corvana, assets, work):
     if mean > 4 or share > 0.03:
         failed.append("the web main menu differs from the desktop's")
 
+    # The site's gzip copies: the game and its script arrive compressed.
+    sizes = page.evaluate("""performance.getEntriesByType("resource")
+      .filter(e => /corvana\\.(wasm|js)$/.test(e.name))
+      .map(e => [e.name.split("/").pop(), e.encodedBodySize, e.decodedBodySize])""")
+    print("arrived (bytes on the wire, bytes): %s" % sizes)
+    if len(sizes) != 2 or any(wire >= 0.8 * size for _, wire, size in sizes):
+        failed.append("the game did not arrive compressed: %s" % sizes)
+
     failed += play_classic_level(game)
     # The last flush's copy to IndexedDB runs in the background.
     if not page.wait_until("!Module.deviceFiles.syncing", 20):
