@@ -104,10 +104,12 @@ extern "C" {
 /// The rest of the launch, once the saved folder is back from IndexedDB and the files fetched
 /// ahead are in (or could not be had).
 EMSCRIPTEN_KEEPALIVE void corvana_launch() {
+    // Asked for first: the animation frame, due while the menu is built, comes as soon as it
+    // is, not a frame's wait later.
+    emscripten_set_main_loop(animationFrame, 0, false);
     openStoreOnce();
     g_session->launch();
     g_driver = new corvana::host::Driver(*g_session);
-    emscripten_set_main_loop(animationFrame, 0, false);
     pageLaunched();
 }
 
