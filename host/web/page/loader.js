@@ -173,7 +173,8 @@
     // After a settings flush: copy the saved folder to IndexedDB, one copy at a time.
     persist() {
       if (!storageKept) return;
-      // Before, a copy could replace the one in IndexedDB with nothing, or wait on its making.
+      // Until the folder is writable, a copy could replace the one in IndexedDB with nothing,
+      // or wait for the database to be made.
       if (!savedFolder.writable) {
         savedFolder.whenWritable.then(() => files.persist());
         return;
