@@ -41,15 +41,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(os.fstat(body.fileno()).st_size))
         self.send_header("Last-Modified", self.date_time_string(modified))
-        self.send_header("Vary", "Accept-Encoding")
         self.end_headers()
         return body
 
     def takes_gzip(self):
         for coding in self.headers.get("Accept-Encoding", "").split(","):
-            name, _, quality = coding.strip().partition(";q=")
-            if name.strip() == "gzip" and quality.strip() not in ("0", "0.0", "0.00", "0.000"):
-                return True
+            name, *parameters = [part.strip() for part in coding.split(";")]
+            quality = next((p[2:] for p in parameters if p.startswith("q=")), "1")
+            try:
+                if name == "gzip" and float(quality) > 0:
+                    return True
+            except ValueError:
+                pass
         return False
 
     def unchanged_since(self, modified):
@@ -63,6 +66,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")
+        # The same address answers gzip or not, by what the browser takes.
+        self.send_header("Vary", "Accept-Encoding")
         super().end_headers()
 
 

@@ -51,13 +51,15 @@ class ServeTest(unittest.TestCase):
             return error.code, error.headers, b""
 
     def test_the_copy_goes_only_to_who_takes_gzip(self):
-        for accept, compressed in [("gzip, deflate, br", True), ("br;q=1.0, gzip;q=0.5", True),
-                                   ("gzip;q=0", False), ("br", False), (None, False)]:
+        for accept, compressed in [("gzip, deflate, br", True), ("br;q=1.0, gzip; q=0.5", True),
+                                   ("gzip;q=0", False), ("gzip; q=0.0", False), ("br", False),
+                                   ("gzip;q=x", False), (None, False)]:
             with self.subTest(accept=accept):
                 status, headers, body = self.get({"Accept-Encoding": accept} if accept else {})
                 self.assertEqual(status, 200)
                 self.assertEqual(headers["Content-Type"], "text/javascript")
                 self.assertEqual(headers["Cache-Control"], "no-cache")
+                self.assertEqual(headers["Vary"], "Accept-Encoding")
                 if compressed:
                     self.assertEqual(headers["Content-Encoding"], "gzip")
                     self.assertEqual(gzip.decompress(body), SCRIPT)
