@@ -63,6 +63,18 @@
     },
   };
 
+  // Something that happens once: `reached` says whether it has, `promise` settles when it does.
+  function moment() {
+    const once = { reached: false };
+    once.promise = new Promise((resolve) => {
+      once.reach = () => {
+        once.reached = true;
+        resolve();
+      };
+    });
+    return once;
+  }
+
   async function fetchOk(url) {
     const response = await fetch(url);
     if (!response.ok) throw new Error(url + " is missing (HTTP " + response.status + ")");
@@ -124,12 +136,12 @@
     },
 
     savedFolderIsBack() {
-      return savedFolder.back;
+      return savedFolder.back.reached;
     },
 
     // The game's launch waits for the saved folder and for the files it fetched ahead.
     whenLaunchable(then) {
-      Promise.all([savedFolder.whenBack, ...fetchedAhead]).then(then);
+      Promise.all([savedFolder.back.promise, ...fetchedAhead]).then(then);
     },
 
     // The game opens a pack file that is not here yet.
@@ -175,8 +187,8 @@
       if (!storageKept) return;
       // Until the folder is writable, a copy could replace the one in IndexedDB with nothing,
       // or wait for the database to be made.
-      if (!savedFolder.writable) {
-        savedFolder.whenWritable.then(() => files.persist());
+      if (!savedFolder.writable.reached) {
+        savedFolder.writable.promise.then(() => files.persist());
         return;
       }
       if (files.syncing) {
@@ -198,19 +210,7 @@
   // The saved folder (the settings store) in IndexedDB: back once its files are in place, or
   // known to be none, so the game may open the store; writable once a copy to IndexedDB may
   // start. Both also when nothing is kept.
-  const savedFolder = { back: false, writable: false };
-  savedFolder.whenBack = new Promise((resolve) => {
-    savedFolder.markBack = () => {
-      savedFolder.back = true;
-      resolve();
-    };
-  });
-  savedFolder.whenWritable = new Promise((resolve) => {
-    savedFolder.markWritable = () => {
-      savedFolder.writable = true;
-      resolve();
-    };
-  });
+  const savedFolder = { back: moment(), writable: moment() };
 
   // The saved folder comes back from IndexedDB while the game opens its surface.
   function mountStorage() {
@@ -230,8 +230,8 @@
     };
     if (!usable) {
       refused();
-      savedFolder.markBack();
-      savedFolder.markWritable();
+      savedFolder.back.reach();
+      savedFolder.writable.reach();
       return;
     }
     const connected = savedFolderDatabase.then((database) => {
@@ -243,24 +243,24 @@
     // (on a first visit that takes a good part of the launch), and nothing is brought back,
     // which would also remove what the game has written by then.
     const madeNow = () => {
-      savedFolder.markBack();
+      savedFolder.back.reach();
       connected.then((database) => {
         if (!database) refused();
-        savedFolder.markWritable();
+        savedFolder.writable.reach();
       });
     };
     // Known at once if the browser has begun making it: the game's main runs next.
-    if (savedFolderNew) {
+    if (savedFolderMade.reached) {
       madeNow();
     } else {
-      savedFolderMade.then(madeNow);
+      savedFolderMade.promise.then(madeNow);
     }
     connected.then(() => {
-      if (savedFolder.back) return;
+      if (savedFolder.back.reached) return;
       FS.syncfs(true, (error) => {
         if (error) refused();
-        savedFolder.markBack();
-        savedFolder.markWritable();
+        savedFolder.back.reach();
+        savedFolder.writable.reach();
       });
     });
   }
@@ -363,19 +363,13 @@
   // The saved folder's database is opened (on a first visit, made) while the game downloads,
   // in the layout of emscripten's IDBFS, which then takes this connection instead of opening
   // its own. Without one, IDBFS tries itself and says what is wrong.
-  let savedFolderNew = false;
-  let savedFolderIsNew;
-  const savedFolderMade = new Promise((resolve) => {
-    savedFolderIsNew = () => {
-      savedFolderNew = true;
-      resolve();
-    };
-  });
+  // Reached when the browser begins making the database: there was none.
+  const savedFolderMade = moment();
   const savedFolderDatabase = new Promise((resolve) => {
     try {
       const request = indexedDB.open("/data", kSavedFolderVersion);
       request.onupgradeneeded = (event) => {
-        if (event.oldVersion === 0) savedFolderIsNew();
+        if (event.oldVersion === 0) savedFolderMade.reach();
         const store = request.result.objectStoreNames.contains(kSavedFolderStore)
           ? request.transaction.objectStore(kSavedFolderStore)
           : request.result.createObjectStore(kSavedFolderStore);
