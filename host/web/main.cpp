@@ -1,6 +1,6 @@
 // corvana in the browser: the page (index.html with its loader) fetches the content pack and
 // the fonts into the file system, mounts the saved folder (/data) on IndexedDB, then calls
-// main, which opens the surface while the saved folder comes back.
+// main. The surface opens once the menu's photo is in, the launch once the saved folder is back.
 // From then on the page's animation frames drive the game; the functions below are the page's
 // doors into it (window.corvana wraps them).
 #include <emscripten.h>
@@ -42,6 +42,9 @@ EM_JS(int, pageHeight, (), { return Module.corvanaPage.height(); });
 EM_JS(int, pageAutomated, (), { return Module.corvanaPage.automated ? 1 : 0; });
 EM_JS(void, fetchAhead, (const char* name), {
     Module.deviceFiles.fetchAhead(UTF8ToString(name));
+});
+EM_JS(void, openSurfaceWhenFetched, (), {
+    Module.deviceFiles.whenFetchedAhead(() => Module._corvana_open_surface());
 });
 EM_JS(void, launchWhenReady, (), {
     Module.deviceFiles.whenLaunchable(() => Module._corvana_launch());
@@ -113,6 +116,19 @@ EMSCRIPTEN_KEEPALIVE void corvana_launch() {
     pageLaunched();
 }
 
+/// Once the files fetched ahead are in. Opened earlier, the surface would be shown (a costly
+/// commit of the page) while the launch still waits for them.
+EMSCRIPTEN_KEEPALIVE void corvana_open_surface() {
+    g_session = WebSession::open(pageWidth(), pageHeight()).release();
+    if (!g_session) {
+        engine::log("web: no drawing surface could be made");
+        return;
+    }
+    // As CORVANA_DRAW_EVERY_FRAME=1 on the desktop: every frame drawn, changed or not.
+    if (setting("draweveryframe") == "1") engine::Director::instance().setDrawEveryFrame(true);
+    launchWhenReady();
+}
+
 /// One automation command line; answers its one answer line.
 EMSCRIPTEN_KEEPALIVE const char* corvana_command(const char* line) {
     static std::string answer;
@@ -164,23 +180,14 @@ int main() {
     if (std::string seed = setting("seed"); !seed.empty()) {
         GameApplication::setSeedOverride(std::strtol(seed.c_str(), nullptr, 10));
     }
-    // The main menu's photo comes over the network while the store and the surface open. The
-    // store opens now if the saved folder is back (on a first visit there is none to wait
-    // for), else once it is.
+    // The main menu's photo comes over the network while the store opens: now if the saved
+    // folder is back (on a first visit there is none to wait for), else once it is.
     fetchAhead(GameApplication::pickMenuPhoto().c_str());
     if (savedFolderIsBack()) openStoreOnce();
     // Nothing opened until the first touch: a browser plays sound only after one, and the
     // first screen pays nothing for it.
     engine::Audio::instance().waitForPermission();
     corvana::host::installWebBackend();
-
-    g_session = WebSession::open(pageWidth(), pageHeight()).release();
-    if (!g_session) {
-        engine::log("web: no drawing surface could be made");
-        return 1;
-    }
-    // As CORVANA_DRAW_EVERY_FRAME=1 on the desktop: every frame drawn, changed or not.
-    if (setting("draweveryframe") == "1") engine::Director::instance().setDrawEveryFrame(true);
-    launchWhenReady();
+    openSurfaceWhenFetched();
     return 0;
 }

@@ -139,7 +139,11 @@
       return savedFolder.back.reached;
     },
 
-    // The game's launch waits for the saved folder and for the files it fetched ahead.
+    // The surface waits for the files the game fetched ahead, its launch for the saved folder
+    // as well.
+    whenFetchedAhead(then) {
+      Promise.all(fetchedAhead).then(then);
+    },
     whenLaunchable(then) {
       Promise.all([savedFolder.back.promise, ...fetchedAhead]).then(then);
     },
