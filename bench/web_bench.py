@@ -22,14 +22,15 @@ from web_test import Site, WebGame, open_game, prepare  # noqa: E402
 FRAMES = 120
 
 # Polled in the page until the main menu's first frame is out: the time from the navigation's
-# start to that frame, the bytes fetched by then, and when each stage of the launch ended (the
-# page's "corvana-" marks, in seconds).
+# start to that frame, the bytes of the fetches started by then, and when each stage of the
+# launch ended (the page's "corvana-" marks, in seconds).
 MENU_PROBE = """(() => {
   if (!(window.corvana && window.corvana.ready)) return null;
   const frame = performance.getEntriesByName("corvana-first-frame")[0];
   if (!frame || window.corvana.command("scene") !== 'ok "MainScene"') return null;
   const entries = performance.getEntriesByType("navigation")
-      .concat(performance.getEntriesByType("resource"));
+      .concat(performance.getEntriesByType("resource"))
+      .filter((e) => e.startTime <= frame.startTime);
   const bytes = entries.reduce((sum, e) => sum + (e.transferSize || e.encodedBodySize || 0), 0);
   const stages = {};
   for (const mark of performance.getEntriesByType("mark")) {

@@ -1,9 +1,10 @@
 """Assembles the web site around corvana.js and corvana.wasm: the page, the content pack with
 its index, and the fonts (the Chinese one cut to the characters the game's texts use). The
-first screen's files also come as one bundle (pack/first.bin), one download instead of a
-couple of hundred; the files that compress well have a gzip copy beside them.
+menus' files also come as two bundles, two downloads instead of a couple of hundred: the main
+menu's (pack/first.bin), before the game starts, and the other menus' (pack/next.bin), once the
+main menu is out. The files that compress well have a gzip copy beside them.
 
-usage: assemble_site.py --page DIR --icon SVG --assets DIR --latin TTF --chinese TTF --texts DIR --site DIR"""
+usage: assemble_site.py --page DIR --icon SVG --assets DIR --latin TTF --chinese TTF --classes DIR --site DIR"""
 import argparse
 import gzip
 import json
@@ -14,9 +15,13 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
-# Played photos and the packages' music arrive as they are needed; the rest is the first
-# screen's download.
+# Played photos and the packages' music arrive as they are needed; the rest comes in the bundles.
 LATER = re.compile(r"^(w\d+l\d+.*\.jpg|bgmusic\d+\.mp3)$")
+# The first screen's bundle holds the fonts and the pictures the main menu's source names (its
+# photo the game fetches itself); the next one holds the rest.
+FIRST_BUNDLE, NEXT_BUNDLE = "first.bin", "next.bin"
+MAIN_MENU_SOURCE = "MainScene.cpp"
+PICTURE_NAME = re.compile(r'"([\w.-]+\.png)"')
 
 # The page and its loader, which the site's page carries inside itself.
 PAGE = "index.html"
@@ -41,6 +46,28 @@ def game_characters(texts_dir):
             with open(os.path.join(texts_dir, name), encoding="utf-8", errors="ignore") as f:
                 chars.update(c for c in f.read() if ord(c) > 0x7F)
     return chars
+
+
+def main_menu_pictures(classes_dir):
+    with open(os.path.join(classes_dir, MAIN_MENU_SOURCE), encoding="utf-8") as f:
+        return set(PICTURE_NAME.findall(f.read()))
+
+
+def write_bundles(site, pack_files, fonts):
+    """Each bundled entry gets its bundle's name and its offset in it; answers each bundle's
+    size."""
+    sizes = {}
+    for bundle_name in (FIRST_BUNDLE, NEXT_BUNDLE):
+        with open(os.path.join(site, "pack", bundle_name), "wb") as bundle:
+            for folder, entries in (("pack", pack_files), ("fonts", fonts)):
+                for entry in entries:
+                    if entry.get("bundle") != bundle_name:
+                        continue
+                    entry["offset"] = bundle.tell()
+                    with open(os.path.join(site, folder, entry["name"]), "rb") as f:
+                        bundle.write(f.read())
+            sizes[bundle_name] = bundle.tell()
+    return sizes
 
 
 def copy_if_changed(src, dst):
@@ -136,7 +163,7 @@ def render_icons(svg_path, manifest_path, site):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("page", "icon", "assets", "latin", "chinese", "texts", "site"):
+    for option in ("page", "icon", "assets", "latin", "chinese", "classes", "site"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.assets, "w1.plist")):
@@ -155,34 +182,35 @@ def main():
     copy_if_changed(args.latin, os.path.join(args.site, "fonts", "1-latin.ttf"))
     chars_file = os.path.join(args.site, "fonts", "characters.txt")
     with open(chars_file, "w", encoding="utf-8") as f:
-        f.write("".join(sorted(game_characters(args.texts))))
+        f.write("".join(sorted(game_characters(args.classes))))
     subprocess.run(["pyftsubset", args.chinese, "--font-number=0", "--text-file=" + chars_file,
                     "--output-file=" + os.path.join(args.site, "fonts", "2-chinese.ttf")],
                    check=True)
     os.remove(chars_file)
 
+    first_screen = main_menu_pictures(args.classes)
     files = []
     for name in sorted(os.listdir(args.assets)):
         src = os.path.join(args.assets, name)
         if not os.path.isfile(src):
             continue
         copy_if_changed(src, os.path.join(args.site, "pack", name))
-        files.append({"name": name, "size": os.path.getsize(src),
-                      "first": not LATER.match(name)})
-    fonts = [{"name": n, "size": os.path.getsize(os.path.join(args.site, "fonts", n))}
+        entry = {"name": name, "size": os.path.getsize(src)}
+        if not LATER.match(name):
+            entry["bundle"] = FIRST_BUNDLE if name in first_screen else NEXT_BUNDLE
+        files.append(entry)
+    missing = first_screen - {f["name"] for f in files}
+    if missing:
+        raise SystemExit("assemble_site: the main menu names pictures the pack lacks: %s"
+                         % " ".join(sorted(missing)))
+    fonts = [{"name": n, "size": os.path.getsize(os.path.join(args.site, "fonts", n)),
+              "bundle": FIRST_BUNDLE}
              for n in sorted(os.listdir(os.path.join(args.site, "fonts")))]
-    with open(os.path.join(args.site, "pack", "first.bin"), "wb") as bundle:
-        for folder, entries in (("pack", [f for f in files if f["first"]]), ("fonts", fonts)):
-            for entry in entries:
-                entry["offset"] = bundle.tell()
-                with open(os.path.join(args.site, folder, entry["name"]), "rb") as f:
-                    bundle.write(f.read())
-        size = bundle.tell()
+    bundles = write_bundles(args.site, files, fonts)
     # The game's own size, for the loading bar.
     game = {"name": "corvana.wasm", "size": os.path.getsize(os.path.join(args.site, "corvana.wasm"))}
     with open(os.path.join(args.site, "pack", "index.json"), "w") as f:
-        json.dump({"files": files, "fonts": fonts, "game": game,
-                   "bundle": {"name": "first.bin", "size": size}}, f)
+        json.dump({"files": files, "fonts": fonts, "game": game, "bundles": bundles}, f)
     compress_site(args.site)
     return 0
 

@@ -10,6 +10,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import sys
 import threading
@@ -157,6 +158,15 @@ def desktop_menu_picture(corvana, assets, work):
 
 
 # The names of the files the page keeps in IndexedDB (emscripten's IDBFS layout).
+# The pack files fetched before the main menu was built, by name.
+FETCHED_FOR_MENU = """(() => {
+  const built = performance.getEntriesByName("corvana-menu")[0].startTime;
+  return performance.getEntriesByType("resource")
+    .filter((e) => e.name.includes("/pack/") && e.startTime < built)
+    .map((e) => decodeURIComponent(e.name.split("/pack/").pop()));
+})()"""
+MENU_PHOTO = re.compile(r"^w\d+l\d+i\d+\.jpg$")
+
 SAVED_FILES = """new Promise((resolve) => {
   const request = indexedDB.open("/data");
   request.onsuccess = () => {
@@ -180,6 +190,15 @@ def play_keep_and_compare(browser, site, corvana, assets, work):
           (mean, 100 * share))
     if mean > 4 or share > 0.03:
         failed.append("the web main menu differs from the desktop's")
+
+    # The main menu's own files come in the first bundle, the rest once the menu is out: the
+    # menu fetched nothing else than its photo (a file it opened beyond the bundle would have
+    # come alone).
+    fetched = page.evaluate(FETCHED_FOR_MENU)
+    print("pack files fetched for the main menu: %s" % fetched)
+    others = sorted(set(fetched) - {"index.json", "first.bin"})
+    if len(others) != 1 or not MENU_PHOTO.match(others[0]):
+        failed.append("the main menu fetched more than its bundle and its photo: %s" % fetched)
 
     # The site's gzip copies: the game and its script arrive compressed.
     sizes = page.evaluate("""performance.getEntriesByType("resource")

@@ -1,8 +1,8 @@
 //# allFunctionsCalledOnLoad
 // (Chromium then compiles this script as it arrives, not each function at its first call.)
-// The page's half of the game: fetches the first screen's files (the pack's index says which)
-// with a loading bar, keeps the saved folder (the settings store) in IndexedDB, fetches the
-// rest of the pack as the game asks for it, turns the page's events into the game's (back,
+// The page's half of the game: fetches the main menu's files (the pack's index says which)
+// with a loading bar and the other menus' once it is out, keeps the saved folder (the settings
+// store) in IndexedDB, fetches the rest of the pack as the game asks for it, turns the page's events into the game's (back,
 // background) and offers window.corvana.command(line) to automation. The site's index.html
 // carries it inside itself (assemble_site.py).
 "use strict";
@@ -19,8 +19,10 @@
   const kLargestSyncFetch = 256 * 1024;
   // The events a browser lets a page start sound from (a touch's pointerdown is not one).
   const kGestures = ["pointerup", "touchend", "mousedown", "keydown"];
-  // The first screen's files in one download (the pack's index says where each lies in it).
-  const kBundle = "first.bin";
+  // The main menu's files in one download, the other menus' in another once the main menu is
+  // out (the pack's index says where each file lies in which).
+  const kFirstBundle = "first.bin";
+  const kNextBundle = "next.bin";
   // IDBFS's database layout: its version and its one object store.
   const kSavedFolderVersion = 21;
   const kSavedFolderStore = "FILE_DATA";
@@ -116,6 +118,24 @@
   }
   // The fetches the game started ahead of its launch, which waits for them.
   const fetchedAhead = [];
+
+  // A file the game opens before this bundle is in comes alone, and the bundle leaves it be.
+  function fetchNextBundle(index) {
+    const bundle = fetchBytes("pack/" + kNextBundle);
+    for (const entry of index.files) {
+      if (entry.bundle !== kNextBundle || entry.fetching) continue;
+      entry.fetching = bundle
+        .then((bytes) => {
+          const path = "/pack/" + entry.name;
+          if (Module.FS.analyzePath(path).exists) return;
+          const part = bytes.subarray(entry.offset, entry.offset + entry.size);
+          if (part.length !== entry.size) throw new Error(kNextBundle + " lacks " + entry.name);
+          writeFile(path, part);
+        })
+        .catch((error) => logOnce(error.message))
+        .finally(() => { entry.fetching = null; });
+    }
+  }
 
   function fetchLevel(prefix, fetched) {
     for (const other of listed.keys()) {
@@ -343,6 +363,8 @@
       launched() {
         listenToThePage();
         window.corvana.ready = true;
+        // Once the first frame is out.
+        requestAnimationFrame(() => setTimeout(() => packIndex.then(fetchNextBundle)));
       },
     },
     preRun: [mountStorage, writeFirstScreen],
@@ -398,23 +420,23 @@
   // Without a game there is nothing to wait for: the page says so at once.
   compiled.catch((error) => fail("The game could not load: " + error.message + "."));
   const packIndex = fetchOk("pack/index.json").then((response) => response.json()).then((found) => {
-    progress.total = found.game.size + found.bundle.size;
+    progress.total = found.game.size + found.bundles[kFirstBundle];
     progress.show();
     return found;
   });
   const firstScreen = Promise.all([
     packIndex,
-    fetchOk("pack/" + kBundle).then((response) => counted(response).arrayBuffer()),
+    fetchOk("pack/" + kFirstBundle).then((response) => counted(response).arrayBuffer()),
   ]).then(([index, bundleBuffer]) => {
     const bundle = new Uint8Array(bundleBuffer);
     for (const entry of index.files) listed.set(entry.name, entry);
     const written = new Map();
     const unpack = (entry, folder) => {
       const bytes = bundle.subarray(entry.offset, entry.offset + entry.size);
-      if (bytes.length !== entry.size) throw new Error("the bundle lacks " + entry.name);
+      if (bytes.length !== entry.size) throw new Error(kFirstBundle + " lacks " + entry.name);
       written.set(folder + entry.name, bytes);
     };
-    for (const entry of index.files) if (entry.first) unpack(entry, "/pack/");
+    for (const entry of index.files) if (entry.bundle === kFirstBundle) unpack(entry, "/pack/");
     for (const font of index.fonts) unpack(font, "/fonts/");
     performance.mark("corvana-files");
     return written;
