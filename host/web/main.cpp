@@ -82,10 +82,21 @@ void openStoreOnce() {
     if (opened) return;
     opened = true;
     dropWorkingCopiesFromSavedFolder();
-    if (!engine::SettingsStore::instance().open(std::string(kSavedFolder) + "/settings.sqlite")) {
+    const std::string path = std::string(kSavedFolder) + "/settings.sqlite";
+    engine::SettingsStore& store = engine::SettingsStore::instance();
+    std::error_code error;
+    // A first visit has no store to read, and SQLite's first statements are a sixth of the
+    // launch: the store opens once the first frame is out.
+    if (!std::filesystem::exists(path, error) && !std::filesystem::exists(path + "-wal", error)) {
+        store.openLater(path);
+    } else if (!store.open(path)) {
         engine::log("web: no settings store, progress is not kept");
     }
     corvana::host::markPage("store");
+}
+
+void openDeferredStore(void*) {
+    engine::SettingsStore::instance().openDeferred();
 }
 
 void animationFrame() {
@@ -93,11 +104,14 @@ void animationFrame() {
     const double elapsed = g_lastFrameAt < 0 ? WebSession::kFrameSeconds : now - g_lastFrameAt;
     g_lastFrameAt = now;
     // Automation runs the game's clock itself, command by command.
-    if (pageAutomated() || g_session->hasEnded()) return;
-    g_session->animationFrame(elapsed);
+    const bool drawn = !pageAutomated() && !g_session->hasEnded();
+    if (drawn) g_session->animationFrame(elapsed);
     static bool first = true;
-    if (first) corvana::host::markPage("first-frame");
+    if (!first) return;
     first = false;
+    if (drawn) corvana::host::markPage("first-frame");
+    // After this frame is shown.
+    emscripten_async_call(openDeferredStore, nullptr, 0);
 }
 
 }  // namespace

@@ -150,6 +150,42 @@ TEST(SettingsStore, KeysWithQuotesAndSqlAreStoredLiterally) {
     EXPECT_EQ(rawQuery(path, "SELECT value FROM settings WHERE key = 'it''s'"), "0");
 }
 
+// The web host puts off a first visit's store until its menu is out: the writes wait in
+// memory, a flush asked for meanwhile commits at the opening, and closing opens it first.
+TEST(SettingsStore, AStoreOpenedLaterKeepsWhatWasWrittenBeforeItOpened) {
+    TempDir dir;
+    const std::string path = dir / "settings.sqlite";
+    const std::string themeRed = "SELECT value FROM settings WHERE key = 'theme_r'";
+    {
+        SettingsStore store;
+        store.openLater(path);
+        EXPECT_TRUE(store.isOpen());
+        EXPECT_EQ(store.getInt("theme_r", 7), 7);
+        store.setInt("theme_r", 233);
+        store.setBool("unlocked_classic11", true);
+        EXPECT_EQ(store.getInt("theme_r"), 233);
+        EXPECT_TRUE(store.hasKey("unlocked_classic11"));
+        EXPECT_TRUE(store.flush());
+        EXPECT_FALSE(std::filesystem::exists(path));
+
+        store.openDeferred();
+        EXPECT_EQ(rawQuery(path, themeRed), "233");
+        EXPECT_EQ(rawQuery(path, "SELECT value FROM settings WHERE key = 'unlocked_classic11'"),
+                  "1");
+        store.setInt("theme_r", 234);
+        EXPECT_EQ(store.getInt("theme_r"), 234);
+    }
+    EXPECT_EQ(rawQuery(path, themeRed), "234");
+
+    const std::string other = dir / "other.sqlite";
+    {
+        SettingsStore store;
+        store.openLater(other);
+        store.setInt("star_classic11", 3);
+    }
+    EXPECT_EQ(rawQuery(other, "SELECT value FROM settings WHERE key = 'star_classic11'"), "3");
+}
+
 // The child writes and flushes in rounds, telling the parent each flushed round, and keeps
 // writing unflushed; the parent kills it at an arbitrary moment.
 TEST(SettingsStore, FlushedWritesSurviveSigkill) {

@@ -143,6 +143,8 @@ SettingsStore::~SettingsStore() {
 }
 
 bool SettingsStore::open(const std::string& path) {
+    // What a deferred store holds goes into it, not into this one.
+    openDeferred();
     close();
     m_path = path;
     m_openFailed = false;
@@ -183,6 +185,28 @@ bool SettingsStore::open(const std::string& path) {
     }
     m_openFailed = true;
     return false;
+}
+
+void SettingsStore::openLater(const std::string& path) {
+    openDeferred();
+    close();
+    m_path = path;
+    m_deferred = true;
+    m_openFailed = false;
+    m_unsaved.clear();
+    m_unsavedLogged = false;
+}
+
+void SettingsStore::openDeferred() {
+    if (!m_deferred) return;
+    m_deferred = false;
+    std::map<std::string, int> held = std::move(m_unsaved);
+    const bool flushDue = m_flushDue;
+    m_flushDue = false;
+    open(m_path);
+    // A store that cannot be written keeps them in memory again, as any write of this session.
+    for (const auto& [key, value] : held) setInt(key, value);
+    if (flushDue) flush();
 }
 
 SettingsStore::Outcome SettingsStore::connect(const std::string& name, int flags,
@@ -278,6 +302,7 @@ bool SettingsStore::moveAside(const std::string& path) {
 }
 
 void SettingsStore::close() {
+    openDeferred();
     if (!m_db) return;
     // Whatever a batch holds back: closing must not drop it.
     commit();
@@ -297,7 +322,7 @@ void SettingsStore::finalizeStatements() {
 
 bool SettingsStore::ensureOpen() {
     if (m_db) return true;
-    if (m_openFailed) return false;
+    if (m_openFailed || m_deferred) return false;
     return open(m_path.empty() ? FileUtils::instance().writablePath() + kFileName : m_path);
 }
 
@@ -364,6 +389,10 @@ bool SettingsStore::flush() {
 }
 
 bool SettingsStore::commit() {
+    if (m_deferred) {
+        m_flushDue = true;
+        return true;
+    }
     m_flushDue = false;
     EventLog::instance().write("flush", "");
     if (!m_unsaved.empty()) {

@@ -22,9 +22,17 @@ class SettingsStore {
 
     /// Opens (or re-opens) the store at `path`; answers false only if no store can be read.
     bool open(const std::string& path);
+    /// Puts off opening a store that does not exist yet, so has nothing to read, until
+    /// openDeferred(). Meanwhile reads answer defaults or the writes, which are held in memory,
+    /// and a flush is due at the opening.
+    void openLater(const std::string& path);
+    /// Opens the store given to openLater, writes what was held and commits it if a flush was
+    /// asked for. Nothing when no opening is put off.
+    void openDeferred();
     /// Flushes and closes.
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    /// Open, or to be opened at openDeferred().
+    bool isOpen() const { return m_db != nullptr || m_deferred; }
 
     bool getBool(const std::string& key, bool defaultValue = false);
     int getInt(const std::string& key, int defaultValue = 0);
@@ -72,8 +80,10 @@ class SettingsStore {
     int m_batches = 0;          // open batches; flushes wait for the last to end
     bool m_flushDue = false;    // a flush was asked for inside a batch
     bool m_openFailed = false;  // gave up: reads answer defaults or this session's writes
+    bool m_deferred = false;    // openLater: m_path opens at openDeferred()
     bool m_unsavedLogged = false;
-    std::map<std::string, int> m_unsaved;  // writes a read-only or missing store cannot keep
+    // Writes a read-only or missing store cannot keep, or that wait for a deferred opening.
+    std::map<std::string, int> m_unsaved;
     std::string m_path;
 };
 
