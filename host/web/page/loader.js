@@ -2,9 +2,9 @@
 // (Chromium then compiles this script as it arrives, not each function at its first call.)
 // The page's half of the game: fetches the main menu's files (the pack's index says which)
 // with a loading bar and the other menus' once it is out, keeps the saved folder (the settings
-// store) in IndexedDB, fetches the rest of the pack as the game asks for it, turns the page's events into the game's (back,
-// background) and offers window.corvana.command(line) to automation. The site's index.html
-// carries it inside itself (assemble_site.py).
+// store) in IndexedDB, fetches the rest of the pack as the game asks for it, turns the page's
+// events into the game's (back, background) and offers window.corvana.command(line) to
+// automation. The site's index.html carries it inside itself (assemble_site.py).
 "use strict";
 
 (function () {
