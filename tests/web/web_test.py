@@ -157,7 +157,6 @@ def desktop_menu_picture(corvana, assets, work):
     return path
 
 
-# The names of the files the page keeps in IndexedDB (emscripten's IDBFS layout).
 # The pack files fetched before the main menu was built, by name.
 FETCHED_FOR_MENU = """(() => {
   const built = performance.getEntriesByName("corvana-menu")[0].startTime;
@@ -167,6 +166,7 @@ FETCHED_FOR_MENU = """(() => {
 })()"""
 MENU_PHOTO = re.compile(r"^w\d+l\d+i\d+\.jpg$")
 
+# The names of the files the page keeps in IndexedDB (emscripten's IDBFS layout).
 SAVED_FILES = """new Promise((resolve) => {
   const request = indexedDB.open("/data");
   request.onsuccess = () => {

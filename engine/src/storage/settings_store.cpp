@@ -143,8 +143,6 @@ SettingsStore::~SettingsStore() {
 }
 
 bool SettingsStore::open(const std::string& path) {
-    // What a deferred store holds goes into it, not into this one.
-    openDeferred();
     close();
     m_path = path;
     m_openFailed = false;
@@ -188,7 +186,6 @@ bool SettingsStore::open(const std::string& path) {
 }
 
 void SettingsStore::openLater(const std::string& path) {
-    openDeferred();
     close();
     m_path = path;
     m_deferred = true;
@@ -302,6 +299,7 @@ bool SettingsStore::moveAside(const std::string& path) {
 }
 
 void SettingsStore::close() {
+    // What a deferred store holds goes into it, not into the next one.
     openDeferred();
     if (!m_db) return;
     // Whatever a batch holds back: closing must not drop it.
