@@ -45,6 +45,8 @@ endif()
 file(WRITE ${WORK}/plain.bin "0123456789")
 expect_exit(0 scramble ${WORK}/plain.bin ${WORK}/s.bin --name w1l1i1.jpg)
 expect_exit(0 scramble ${WORK}/s.bin ${WORK}/back.bin --name w1l1i1.jpg)
+# A full disk is a failure, even for a write small enough to sit in a buffer until the close.
+expect_exit(1 scramble ${WORK}/plain.bin /dev/full --name w1l1i1.jpg)
 file(READ ${WORK}/back.bin back)
 if(NOT back STREQUAL "0123456789")
   message(FATAL_ERROR "scramble twice did not give the file back: ${back}")

@@ -1,14 +1,16 @@
 #include "Image.h"
 
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 #include "JpegErrors.h"
@@ -276,11 +278,65 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path, bool& ok) 
     return bytes;
 }
 
+namespace {
+
+// Every byte, across short writes and interrupted ones.
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// A device or a pipe (/dev/stdout, /dev/full) takes the bytes where it is: there is nothing
+// beside it to rename into place. A full device fails the write or the close.
+bool writeInPlace(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, bytes);
+    return ::close(fd) == 0 && written;
+}
+
+bool syncFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+}  // namespace
+
 bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // Through a link to the file it names, so the link stays a link.
+    const bool link = fs::is_symlink(fs::symlink_status(path, error));
+    const fs::path target = link ? fs::weakly_canonical(path, error) : path;
+    if (link && error) return false;
+    const fs::file_status status = fs::status(target, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        return !fs::is_directory(status) && writeInPlace(target, bytes);
+    }
+    // Beside the target, so the rename stays on one file system and a failed write leaves the
+    // old file; a name unique to this write, as jobs write side by side.
+    static std::atomic<unsigned> s_written{0};
+    fs::path temporary = target;
+    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(s_written++);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    // On the disk before the rename: a crash then leaves the old file or the new one, whole.
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return syncFolder(target.parent_path());
 }
 
 }  // namespace corvana::pack

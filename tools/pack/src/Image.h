@@ -61,6 +61,8 @@ bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& byte
               std::string& error);
 /// As above, without the reason: empty and `ok` false when the file cannot be read.
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path, bool& ok);
+/// The whole file, on the disk when this answers true: written beside the target and renamed
+/// into place, so on failure the old file stays as it was. A device or pipe is written as is.
 bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace corvana::pack
