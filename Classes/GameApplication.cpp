@@ -10,6 +10,7 @@
 #include "GameManager.h"
 #include "Helper.h"
 #include "MainScene.h"
+#include "Spot.h"
 #include "engine/audio/audio.h"
 #include "engine/director/director.h"
 #include "engine/platform/file_utils.h"
@@ -96,6 +97,12 @@ void GameApplication::clearSeedOverride() {
 std::string GameApplication::pickMenuPhoto() {
     const MenuPhoto photo = pickedMenuPhoto();
     return Helper::photoFileName(photo.world, photo.level, photo.image);
+}
+
+std::vector<std::string> GameApplication::packIndexFiles() {
+    std::vector<std::string> names;
+    for (int world = 1; world <= kWorlds; ++world) names.push_back(Spot::dataFileName(world));
+    return names;
 }
 
 void GameApplication::didFinishLaunching() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/platform/application.h"
@@ -27,4 +28,8 @@ class GameApplication : public engine::Application {
     /// launch does this itself; a host that fetches pack files over a network may call it
     /// sooner, to have the photo on its way while the store and the surface open.
     static std::string pickMenuPhoto();
+
+    /// The pack's files the game cannot start without: every package's description of its
+    /// levels. A host checks them before the launch.
+    static std::vector<std::string> packIndexFiles();
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameApplication.h"
 #include "demo.h"
 #include "engine/base/log.h"
 #include "monkey.h"
@@ -101,7 +102,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     bool assetsGiven = !options.assetsDir.empty();
-    if (std::string error = checkDirectories(options, executableDir(argv[0])); !error.empty()) {
+    std::string error = checkDirectories(options, executableDir(argv[0]));
+    if (error.empty()) error = checkPack(options.assetsDir, GameApplication::packIndexFiles());
+    if (error.empty() && options.dataDir.empty()) {
+        error = useUserDataDir(options, GameApplication::kApplicationName);
+    }
+    if (!error.empty()) {
         std::cerr << "corvana: " << error << std::endl;
         return kUsageError;
     }

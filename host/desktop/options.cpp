@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "corvana/settings.h"
+#include "engine/platform/user_data_dir.h"
 
 namespace corvana::host {
 
@@ -107,21 +108,69 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     return parsed;
 }
 
-std::string defaultAssetsDir(const std::string& executableDir) {
+std::vector<std::string> assetsCandidates(const std::string& executableDir) {
     namespace fs = std::filesystem;
-    std::error_code ec;
+    std::vector<std::string> candidates;
     // Relative to the executable, an install under any prefix and an unpacked package work.
     for (const char* relative : {"assets", kInstalledAssetsDir}) {
-        fs::path candidate = (fs::path(executableDir) / relative).lexically_normal();
-        if (fs::is_directory(candidate, ec)) return candidate.string();
+        candidates.push_back((fs::path(executableDir) / relative).lexically_normal().string());
     }
-    return settings::kAssetsDir;
+    candidates.push_back(settings::kAssetsDir);
+    return candidates;
+}
+
+namespace {
+
+std::string firstFolder(const std::vector<std::string>& candidates) {
+    std::error_code ec;
+    for (const std::string& candidate : candidates) {
+        if (std::filesystem::is_directory(candidate, ec)) return candidate;
+    }
+    return {};
+}
+
+std::string listed(const std::vector<std::string>& folders) {
+    std::string list;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (i > 0) list += i + 1 == folders.size() ? " and " : ", ";
+        list += "'" + shown(folders[i]) + "'";
+    }
+    return list;
+}
+
+// Permission bits lie for root and read-only mounts; only a real write tells.
+bool takesAFile(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path probe = std::filesystem::path(dir) / ".corvana-write-test";
+    std::ofstream out(probe);
+    out << "x";
+    out.close();
+    const bool writable = !out.fail();
+    std::filesystem::remove(probe, ec);
+    return writable;
+}
+
+}  // namespace
+
+std::string defaultAssetsDir(const std::string& executableDir) {
+    return firstFolder(assetsCandidates(executableDir));
 }
 
 std::string checkDirectories(Options& options, const std::string& executableDir) {
+    return checkDirectories(options, executableDir, assetsCandidates(executableDir));
+}
+
+std::string checkDirectories(Options& options, const std::string& executableDir,
+                             const std::vector<std::string>& assetsCandidates) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (options.assetsDir.empty()) options.assetsDir = defaultAssetsDir(executableDir);
+    if (options.assetsDir.empty()) {
+        options.assetsDir = firstFolder(assetsCandidates);
+        if (options.assetsDir.empty()) {
+            return "no content pack in " + listed(assetsCandidates) +
+                   "; name one with --assets DIR";
+        }
+    }
     for (const char* relative : kIconFiles) {
         fs::path candidate = (fs::path(executableDir) / relative).lexically_normal();
         if (options.iconFile.empty() && fs::is_regular_file(candidate, ec)) {
@@ -136,14 +185,36 @@ std::string checkDirectories(Options& options, const std::string& executableDir)
     if (!fs::is_directory(options.dataDir, ec)) {
         return "--data: cannot create the folder '" + shown(options.dataDir) + "'";
     }
-    // Permission bits lie for root and read-only mounts; only a real write tells.
-    fs::path probe = fs::path(options.dataDir) / ".corvana-write-test";
-    std::ofstream out(probe);
-    out << "x";
-    out.close();
-    bool writable = !out.fail();
-    fs::remove(probe, ec);
-    if (!writable) return "--data: the folder '" + shown(options.dataDir) + "' is not writable";
+    if (!takesAFile(options.dataDir)) {
+        return "--data: the folder '" + shown(options.dataDir) + "' is not writable";
+    }
+    return {};
+}
+
+std::string useUserDataDir(Options& options, const std::string& applicationName) {
+    const engine::UserDataDir own = engine::userDataDir(applicationName);
+    if (!own.error.empty())
+        return "no data folder: " + shown(own.error) + "; name one with --data DIR";
+    if (!takesAFile(own.path)) {
+        return "no data folder: '" + shown(own.path) +
+               "' is not writable; name one with --data DIR";
+    }
+    options.dataDir = own.path;
+    return {};
+}
+
+std::string checkPack(const std::string& assetsDir, const std::vector<std::string>& indexFiles) {
+    for (const std::string& name : indexFiles) {
+        const std::filesystem::path path = std::filesystem::path(assetsDir) / name;
+        std::error_code ec;
+        // Read, not only looked at: a file nobody may read, or a folder of its name, fails.
+        std::ifstream in;
+        if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+        if (!in.is_open() || in.peek() == std::ifstream::traits_type::eof()) {
+            return "the content pack '" + shown(assetsDir) + "' is incomplete: no readable " +
+                   shown(name);
+        }
+    }
     return {};
 }
 

@@ -1,6 +1,6 @@
 #include "engine/platform/file_utils.h"
 
-#include <SDL.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/base/log.h"
+#include "engine/platform/user_data_dir.h"
 #include "platform/device_files.h"
 
 namespace engine {
@@ -42,24 +43,27 @@ std::string withSeparator(std::string dir) {
     return dir;
 }
 
+// The per-user folder, else (a host that names neither, a HOME that cannot hold one) a private
+// folder of this run's own: never a fixed name in the shared temporary folder, which another
+// user could make first.
 std::string defaultWritableDir(const std::string& applicationName) {
+    UserDataDir own = userDataDir(applicationName);
+    if (own.error.empty()) return own.path;
     std::error_code error;
-    if (applicationName.empty()) {
-        // A host error; the temporary folder at least keeps the writes out of the package.
-        static const bool kLogged =
-            (log("files: the host named neither a writable folder nor the application"), true);
-        (void)kLogged;
-        return withSeparator(fs::temp_directory_path(error).string());
+    std::string pattern =
+        (fs::temp_directory_path(error) / (applicationName.empty() ? "engine" : applicationName))
+            .string() +
+        "-XXXXXX";
+    if (::mkdtemp(pattern.data())) {
+        log("files: no per-user folder (%s); this run writes to [%s]", own.error.c_str(),
+            pattern.c_str());
+        return withSeparator(pattern);
     }
-    if (char* pref = SDL_GetPrefPath(applicationName.c_str(), applicationName.c_str())) {
-        std::string dir = pref;
-        SDL_free(pref);
-        return withSeparator(dir);
-    }
-    fs::path fallback = fs::temp_directory_path(error) / applicationName;
-    fs::create_directories(fallback, error);
-    log("files: no preference path (%s), using [%s]", SDL_GetError(), fallback.c_str());
-    return withSeparator(fallback.string());
+    log("files: no per-user folder (%s) and no private temporary one; nothing is written",
+        own.error.c_str());
+    // Below a device every file fails to open, for root too; an empty path would instead
+    // write into the current folder.
+    return "/dev/null/";
 }
 
 }  // namespace
@@ -127,8 +131,18 @@ void FileUtils::setWritableDir(const std::string& dir) {
     m_writableDir = withSeparator(path.string());
 }
 
+void FileUtils::setApplicationName(const std::string& name) {
+    std::lock_guard<std::mutex> lock(m_defaultMutex);
+    m_applicationName = name;
+    m_defaultWritableDir.reset();
+}
+
 std::string FileUtils::writablePath() const {
-    return m_writableDir.empty() ? defaultWritableDir(m_applicationName) : m_writableDir;
+    if (!m_writableDir.empty()) return m_writableDir;
+    // Once: the folders are made and checked, and a refusal logged, on the first use only.
+    std::lock_guard<std::mutex> lock(m_defaultMutex);
+    if (!m_defaultWritableDir) m_defaultWritableDir = defaultWritableDir(m_applicationName);
+    return *m_defaultWritableDir;
 }
 
 bool FileUtils::write(const std::string& path, const Bytes& bytes) const {

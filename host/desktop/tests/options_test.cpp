@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "corvana/settings.h"
 
@@ -166,6 +170,60 @@ TEST_F(Directories, AMissingAssetsFolderIsRefused) {
     o.assetsDir = (m_root / "no-such-pack").string();
     std::string error = checkDirectories(o, m_root.string());
     EXPECT_NE(error.find("--assets"), std::string::npos) << error;
+}
+
+TEST_F(Directories, WithNoPackAnywhereTheErrorNamesEveryFolderTried) {
+    Options o;
+    const std::vector<std::string> tried = {(m_root / "beside").string(),
+                                            (m_root / "installed").string()};
+    std::string error = checkDirectories(o, m_root.string(), tried);
+    EXPECT_EQ(error.rfind("no content pack in '" + tried[0] + "' and '" + tried[1] + "'", 0), 0u)
+        << error;
+    std::filesystem::create_directories(tried[1]);
+    EXPECT_EQ(checkDirectories(o, m_root.string(), tried), "");
+    EXPECT_EQ(o.assetsDir, tried[1]);
+}
+
+TEST_F(Directories, APackWithoutItsIndexIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path pack = m_root / "assets";
+    const std::vector<std::string> index = {"w1.plist", "w2.plist"};
+    EXPECT_NE(checkPack(pack.string(), index).find("w1.plist"), std::string::npos);  // empty
+    std::ofstream(pack / "w1.plist") << "<plist/>";
+    EXPECT_NE(checkPack(pack.string(), index).find("w2.plist"), std::string::npos);
+    std::ofstream(pack / "w2.plist") << "<plist/>";
+    EXPECT_EQ(checkPack(pack.string(), index), "");
+
+    // Each of these in place of w2.plist cannot be read as the game reads it.
+    const std::vector<std::function<void(const fs::path&)>> spoilt = {
+        [](const fs::path& p) { std::ofstream(p).close(); },
+        [](const fs::path& p) { fs::create_directory(p); },
+        [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
+        [&](const fs::path& p) { fs::create_symlink(m_root / "nowhere", p); },
+    };
+    for (std::size_t i = 0; i < spoilt.size(); ++i) {
+        SCOPED_TRACE(i);
+        fs::remove(pack / "w2.plist");
+        spoilt[i](pack / "w2.plist");
+        const std::string error = checkPack(pack.string(), index);
+        EXPECT_NE(error.find("w2.plist"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST_F(Directories, WithoutDataTheUsersOwnFolderIsTakenOrTheLaunchRefused) {
+    std::ofstream(m_root / "a-file") << "x";
+    ::setenv("XDG_DATA_HOME", (m_root / "a-file").c_str(), 1);
+    Options o;
+    std::string error = useUserDataDir(o, "corvana-test");
+    EXPECT_EQ(error.rfind("no data folder: ", 0), 0u) << error;
+    EXPECT_EQ(o.dataDir, "");
+
+    ::setenv("XDG_DATA_HOME", m_root.c_str(), 1);
+    error = useUserDataDir(o, "corvana-test");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(std::filesystem::path(o.dataDir), m_root / "corvana-test/corvana-test/");
 }
 
 TEST_F(Directories, ADataFolderThatCannotBeMadeOrWrittenIsRefused) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,10 +23,9 @@ class FileUtils {
     /// The whole file; nothing when missing or unreadable.
     std::optional<Bytes> read(const std::string& nameOrPath) const;
 
-    /// Names the program for the default writable folder: SDL's per-user preference path
-    /// for (name, name), else a folder of that name in the system's temporary folder. The
-    /// host sets it before the first use of writablePath().
-    void setApplicationName(const std::string& name) { m_applicationName = name; }
+    /// Names the program for the default writable folder: the per-user folder (userDataDir),
+    /// else a private folder of this run's in the temporary folder (logged once).
+    void setApplicationName(const std::string& name);
     /// Created if missing; always ends with a separator.
     void setWritableDir(const std::string& dir);
     /// The folder set, else the default folder of the application's name.
@@ -38,6 +38,8 @@ class FileUtils {
     std::string m_packageDir;
     std::string m_writableDir;
     std::string m_applicationName;
+    mutable std::mutex m_defaultMutex;
+    mutable std::optional<std::string> m_defaultWritableDir;
 };
 
 }  // namespace engine
