@@ -9,6 +9,9 @@ import stat
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hostile"))
+from hostile import mount_tmpfs, unmount  # noqa: E402
+
 SCRIPT = "wait 1\nscene\nquit\n"
 
 
@@ -23,6 +26,8 @@ def launch(binary, work, env_changes, args):
 
 def main():
     binary, assets, _classes, work = (os.path.abspath(a) for a in sys.argv[1:5])
+    if os.path.ismount(os.path.join(work, "read-only-home")):
+        unmount(os.path.join(work, "read-only-home"))
     shutil.rmtree(work, ignore_errors=True)
     home = os.path.join(work, "home")
     os.makedirs(home)
@@ -54,12 +59,25 @@ def main():
         os.chown(os.path.join(squatted, "corvana"), 65534, 65534)
         refusals.append(("another user's folder", {"HOME": home, "XDG_DATA_HOME": squatted},
                          pack))
+    # A read-only HOME that already holds the folders: made, but no file goes in.
+    read_only = os.path.join(work, "read-only-home")
+    mounted = os.geteuid() == 0 and mount_tmpfs(read_only, "size=1m")
+    if mounted:
+        os.makedirs(os.path.join(read_only, ".local", "share", "corvana", "corvana"), 0o700)
+        subprocess.run(["mount", "-o", "remount,ro", read_only], check=True)
+        refusals.append(("a read-only HOME", {"HOME": read_only}, pack))
+    else:
+        print("a read-only HOME: not tried (needs root and mount permission)")
     failures = []
-    for name, env, args in refusals:
-        code, ours, lines = launch(binary, work, env, args)
-        print("%s: exit %d, %s" % (name, code, lines[:3]))
-        if code != 2 or len(ours) != 1 or len(lines) != 1:
-            failures.append("%s: exit %d, said %s" % (name, code, lines[:5]))
+    try:
+        for name, env, args in refusals:
+            code, ours, lines = launch(binary, work, env, args)
+            print("%s: exit %d, %s" % (name, code, lines[:3]))
+            if code != 2 or len(ours) != 1 or len(lines) != 1:
+                failures.append("%s: exit %d, said %s" % (name, code, lines[:5]))
+    finally:
+        if mounted:
+            unmount(read_only)
 
     # A relative XDG_DATA_HOME is ignored: the folder goes below HOME, none in the current one.
     cwd = os.path.join(work, "cwd")
