@@ -1,6 +1,7 @@
 // writeFile: true only when the whole file is there; on failure the old file stays.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -47,10 +48,19 @@ class FileSizeLimit {
     void (*m_handler)(int) = nullptr;
 };
 
-TEST(WriteFile, AFullDeviceIsAFailure) {
+TEST(WriteFile, DevicesAndPipesAreWrittenWhereTheyAreAndAFullOneIsAFailure) {
     // A few bytes sit in a stream's buffer until the close, which is where /dev/full says no.
     EXPECT_FALSE(writeFile("/dev/full", bytesOf(10, 1)));
     EXPECT_TRUE(writeFile("/dev/null", bytesOf(10, 1)));
+    // /dev/stdout into a pipe is such a link: to the pipe, not to a file to rename over.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    EXPECT_TRUE(writeFile("/proc/self/fd/" + std::to_string(ends[1]), bytesOf(10, 4)));
+    ::close(ends[1]);
+    std::uint8_t got[16] = {};
+    EXPECT_EQ(::read(ends[0], got, sizeof got), 10);
+    EXPECT_EQ(got[9], 4);
+    ::close(ends[0]);
 }
 
 TEST(WriteFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {

@@ -314,14 +314,14 @@ bool syncFolder(const std::filesystem::path& folder) {
 bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     namespace fs = std::filesystem;
     std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        return !fs::is_directory(status) && writeInPlace(path, bytes);
+    }
     // Through a link to the file it names, so the link stays a link.
     const bool link = fs::is_symlink(fs::symlink_status(path, error));
     const fs::path target = link ? fs::weakly_canonical(path, error) : path;
     if (link && error) return false;
-    const fs::file_status status = fs::status(target, error);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        return !fs::is_directory(status) && writeInPlace(target, bytes);
-    }
     // Beside the target, so the rename stays on one file system and a failed write leaves the
     // old file; a name unique to this write, as jobs write side by side.
     static std::atomic<unsigned> s_written{0};
