@@ -120,11 +120,28 @@ TEST(Redraw, ParticlesDrawWhileAliveAndATransitionWhileItShows) {
     EXPECT_EQ(stage.drawnIn(30), 0);
 }
 
+TEST(Redraw, ResettingParticlesDrawsTheFrameWithoutThemEvenWithTimersStopped) {
+    Stage stage;
+    auto* burst = engine::ParticleSystem::create(kBurst);
+    stage.scene->addChild(burst);
+    stage.harness.frames(5);
+    ASSERT_GT(burst->particleCount(), 0);
+    // No particle update marks this frame: the reset itself has to.
+    Director::instance().pause();
+    burst->resetSystem();
+    EXPECT_EQ(stage.drawnIn(3), 1);
+    Director::instance().resume();
+}
+
 TEST(Redraw, FrameFiguresUpdateAFewTimesASecondAndOnlyWhenTheyChange) {
     Stage stage;
     Director::instance().setDisplayStats(true);
     EXPECT_EQ(stage.drawnIn(1), 1);
     EXPECT_EQ(stage.drawnIn(60), 0);  // steady frames: the same figures
+    // A real clock drifts by microseconds: figures that print the same draw nothing.
+    const int steady = stage.harness.renderer().framesDrawn();
+    for (int i = 0; i < 60; ++i) stage.harness.frame(Harness::kFrame * (1 + 1e-5f * float(i)));
+    EXPECT_EQ(stage.harness.renderer().framesDrawn(), steady);
     const int before = stage.harness.renderer().framesDrawn();
     // Frames slowing down through 1.5 s: new figures at each quarter second, not each frame.
     for (int i = 0; i < 60; ++i) stage.harness.frame((1 + float(i) / 60) / 60);
