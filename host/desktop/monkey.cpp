@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "GameManager.h"
 #include "GameScene.h"
@@ -34,7 +36,8 @@ constexpr std::size_t kMaxStackDepth = 2;
 constexpr int kMaxFramesFlagWithoutAlert = 60;
 constexpr int kDesignWidth = 800;
 constexpr int kDesignHeight = 480;
-// Long enough for a level of three photos and its result, short enough that a run has many.
+// Events a stretch of wandering or an errand lasts: an errand can play a level through, and a
+// run holds many of each.
 constexpr int kShortestStretch = 100;
 constexpr int kLongestStretch = 400;
 // Buttons an errand leaves alone: they lead back, or start the level over.
@@ -371,7 +374,7 @@ class Monkey {
     const Fault m_fault;
     std::ostream& m_out;
     long m_event = 0;
-    bool m_onErrand = false;  // the first stretch is an errand
+    bool m_onErrand = false;  // flips at the first event: a run starts on an errand
     int m_stretchLeft = 0;
     bool m_skilled = true;
     std::map<std::string, int> m_visits;
