@@ -29,6 +29,17 @@ constexpr int kPatchZ = 1;
 constexpr int kMarkZ = 2;
 constexpr std::uint8_t kMarkOpacity = 180;
 
+// The picture of a patch where the left photo of the play screen had it; nullptr without one.
+engine::Sprite* patchFor(const PhotoRecord& record, const PhotoRecord::Patch& patch) {
+    engine::Sprite* picture = Helper::spriteWithEncrptedFile(
+        Helper::patchFileName(record.world(), record.level(), record.image(), patch.patch));
+    if (!picture) return nullptr;
+    const engine::Rect& rect = patch.rect;
+    picture->setAnchorPoint({0, 0});
+    picture->setPosition(rect.origin.x, kPhotoPixels - rect.origin.y - rect.size.height);
+    return picture;
+}
+
 // The circle of one difference, as large as its patch, as the play screen leaves it.
 engine::Sprite* circleFor(const PhotoRecord::Difference& difference) {
     engine::Sprite* circle = engine::Sprite::create("circle.png");
@@ -134,16 +145,15 @@ void LoseScene::addLostPhoto(const PhotoRecord& record, const engine::Rect& box)
     m_photoBoard->addChild(photo);
 
     for (const PhotoRecord::Difference& difference : record.differences()) {
-        const engine::Rect& rect = difference.rect;
-        if (engine::Sprite* patch = Helper::spriteWithEncrptedFile(Helper::patchFileName(
-                record.world(), record.level(), record.image(), difference.patch))) {
-            patch->setAnchorPoint({0, 0});
-            patch->setPosition(rect.origin.x, kPhotoPixels - rect.origin.y - rect.size.height);
+        if (engine::Sprite* patch = patchFor(record, difference)) {
             m_photoBoard->addChild(patch, kPatchZ);
         }
         if (engine::Sprite* circle = circleFor(difference)) {
             m_photoBoard->addChild(circle, kMarkZ);
         }
+    }
+    for (const PhotoRecord::Patch& same : record.patchesOnBothPhotos()) {
+        if (engine::Sprite* patch = patchFor(record, same)) m_photoBoard->addChild(patch, kPatchZ);
     }
 }
 

@@ -1,8 +1,9 @@
 // The game-over screen, shown when the clock runs out: "game over...", the scrolling slogan,
 // the buttons home (also the back key), level and restart, and below them the photo that was
-// being played (the game manager's record of it), unmirrored, with every difference patched
-// in: a green circle on each one found, a red pulsing one on each one missed. Only the modes
-// that can run out of time leave such a record.
+// being played (the game manager's record of it), unmirrored, as the player saw it: every
+// difference patched in, a green circle on each one found and a red pulsing one on each one
+// missed, and the patches shown on both photos in their place. Only the modes that can run out
+// of time leave such a record.
 #pragma once
 
 #include "engine/base/color.h"

@@ -1,6 +1,7 @@
 """Headless: a classic photo of package 1 with one difference found and the clock run out by
 wrong taps; the game-over screen's dump shows the photo and one circle per difference, green
-where found and red where missed, each on its patch.
+where found and red where missed, each on its patch, and the patches the play screen showed on
+both photos, without a circle.
 
 usage: game_over.py CORVANA ASSETS CLASSES WORKDIR"""
 import os
@@ -30,6 +31,12 @@ def miss_point(screen):
     raise Failure("every point of the left photo lies on a patch")
 
 
+def patches_on_both_photos(screen):
+    """The play screen's patches (tags 691..700) on both photos: no difference."""
+    tags = {child["tag"] for child in screen["children"]}
+    return [patch for patch in range(1, 6) if {689 + 2 * patch, 690 + 2 * patch} <= tags]
+
+
 def main():
     binary, assets, classes, work = sys.argv[1:5]
     require(classes, assets, CLASSIC_ROAD + ["LoseScene"])
@@ -40,6 +47,7 @@ def main():
     try:
         open_classic_level_one(game)
         game.wait_for("GameScene")
+        same = patches_on_both_photos(game.main_layer())
         game.tap(differences_to_find(game.main_layer())[0])
         game.send("wait 0.5")
         miss = miss_point(game.main_layer())
@@ -55,11 +63,15 @@ def main():
         photos = [n for n in nodes if re.search(r"w1l1i[1-3]\.jpg$", n.get("image", ""))]
         patches = [n for n in nodes if re.search(r"w1l1i[1-3]s[1-5]\.jpg$", n.get("image", ""))]
         circles = [n for n in nodes if n.get("image") == "circle.png"]
+        unmarked = [p for p in patches if not any(inside(centre(c), p["world"]) for c in circles)]
+        print("patches on both photos:", same)
         print("photo:", [p["world"] for p in photos])
         print("circles:", [(c["color"], c["world"]) for c in circles])
         checks = [
             (len(photos) == 1, "the game-over screen shows the photo"),
-            (len(patches) == 3, "with the three differences' patches"),
+            (len(patches) == 3 + len(same),
+             "with the three differences' patches and those shown on both photos"),
+            (len(unmarked) == len(same), "the patches shown on both photos, without a circle"),
             ([c["color"] for c in circles].count(GREEN) == 1, "one green circle, the found one"),
             ([c["color"] for c in circles].count(RED) == 2, "two red circles, the missed ones"),
             (all(any(inside(centre(c), p["world"]) for p in patches) for c in circles),

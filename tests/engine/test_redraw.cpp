@@ -2,6 +2,7 @@
 // looks, and otherwise draws nothing while timers, actions and touches still run.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,14 +19,28 @@ namespace {
 
 const std::string kBurst = std::string(CORVANA_TEST_FIXTURES) + "/render_burst.plist";
 
-// A running scene with one sprite-like colour layer and a label, settled (drawn once).
+/// A 4 x 4 picture of one grey.
+engine::Texture* greyTexture(std::uint8_t grey) {
+    engine::Image image;
+    image.width = image.height = 4;
+    image.rgba.assign(4 * 4 * 4, grey);
+    engine::Texture* texture = engine::Texture::create("");
+    texture->setImage(image);
+    return texture;
+}
+
+// A running scene with a colour layer, a sprite and a label, settled (drawn once).
 struct Stage {
     Harness harness{kTestDesign};
     Scene* scene = Scene::create();
     engine::LayerColor* box = engine::LayerColor::create({10, 20, 30, 255}, 50, 50);
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(greyTexture(40));
+    // Made before the stage settles: a texture's new pixels draw by themselves.
+    engine::RefPtr<engine::Texture> otherTexture{greyTexture(200)};
     engine::Label* label = engine::Label::create("12", "Arial", 20);
     Stage() {
         scene->addChild(box);
+        scene->addChild(sprite);
         scene->addChild(label);
         Director::instance().runWithScene(scene);
         harness.frame();
@@ -66,6 +81,8 @@ TEST(Redraw, EachChangeOnStageDrawsTheNextFrameOnce) {
         {"added", [](Stage& s) { s.scene->addChild(Node::create()); }},
         {"removed", [](Stage& s) { s.box->removeFromParent(); }},
         {"text", [](Stage& s) { s.label->setString("11"); }},
+        // Of the same size, so only the picture changes.
+        {"texture", [](Stage& s) { s.sprite->setTexture(s.otherTexture.get()); }},
         {"surface",
          [](Stage&) {
              Director::instance().setFrameSize({800, 480});
@@ -120,11 +137,28 @@ TEST(Redraw, ParticlesDrawWhileAliveAndATransitionWhileItShows) {
     EXPECT_EQ(stage.drawnIn(30), 0);
 }
 
+TEST(Redraw, ResettingParticlesDrawsTheFrameWithoutThemEvenWithTimersStopped) {
+    Stage stage;
+    auto* burst = engine::ParticleSystem::create(kBurst);
+    stage.scene->addChild(burst);
+    stage.harness.frames(5);
+    ASSERT_GT(burst->particleCount(), 0);
+    // No particle update marks this frame: the reset itself has to.
+    Director::instance().pause();
+    burst->resetSystem();
+    EXPECT_EQ(stage.drawnIn(3), 1);
+    Director::instance().resume();
+}
+
 TEST(Redraw, FrameFiguresUpdateAFewTimesASecondAndOnlyWhenTheyChange) {
     Stage stage;
     Director::instance().setDisplayStats(true);
     EXPECT_EQ(stage.drawnIn(1), 1);
     EXPECT_EQ(stage.drawnIn(60), 0);  // steady frames: the same figures
+    // A real clock drifts by microseconds: figures that print the same draw nothing.
+    const int steady = stage.harness.renderer().framesDrawn();
+    for (int i = 0; i < 60; ++i) stage.harness.frame(Harness::kFrame * (1 + 1e-5f * float(i)));
+    EXPECT_EQ(stage.harness.renderer().framesDrawn(), steady);
     const int before = stage.harness.renderer().framesDrawn();
     // Frames slowing down through 1.5 s: new figures at each quarter second, not each frame.
     for (int i = 0; i < 60; ++i) stage.harness.frame((1 + float(i) / 60) / 60);

@@ -164,9 +164,27 @@ TEST_F(LabelTest, ChangingTheTextRedrawsIt) {
 }
 
 TEST_F(LabelTest, AGarbageBoxSizeNeitherCrashesNorDrawsOutsideTheDesign) {
-    Label* label = Label::create("huge", "Arial", 30, Size(1e9f, 1e9f), TextAlignment::Left);
-    EXPECT_EQ(label->contentSize(), Size(1e9f, 1e9f));
-    drawAlone(label);
+    recreateSurface(1280, 720);  // the design scaled by 1.5, bars of 40 pixels left and right
+    m_scene->removeAllChildren();
+    for (Size box : {Size(1e9f, 1e9f), Size(1e9f, 60)}) {
+        Label* label = Label::create("huge", "Arial", 30, box, TextAlignment::Left);
+        EXPECT_EQ(label->contentSize(), box);
+        // The text begins left of the design, over the bar.
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(-30, 200);
+        m_scene->addChild(label);
+    }
+    const Image frame = drawFrame();
+    int inBars = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            if (x >= 40 && x < frame.width - 40) continue;
+            const Color4B c = colorAt(frame, x, y);
+            if (c.r + c.g + c.b > 60) ++inBars;
+        }
+    }
+    EXPECT_EQ(inBars, 0);
+    EXPECT_GT(inkIn(frame, Rect(0, 200, 60, 60)), 50) << "the part of the text in the design";
 }
 
 TEST_F(LabelTest, EmptyTextDrawsNothing) {

@@ -1,7 +1,9 @@
 // The game-over screen's photo: the photo played when the clock ran out, unmirrored, with
-// its differences patched in and circled (green found, red missed and pulsing), laid out
-// below the buttons; and what it does without a photo to show.
+// its differences patched in and circled (green found, red missed and pulsing) and the patches
+// shown on both photos in place, laid out below the buttons; and what it does without a photo
+// to show.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,6 +45,16 @@ class GameOverTest : public PlayTest {
 
     LoseScene* loseScene() { return dynamic_cast<LoseScene*>(harness().findByClass("LoseScene")); }
 
+    /// The patches the running play screen shows on both photos, which are no difference.
+    std::vector<int> patchesOnBothPhotos() {
+        std::vector<int> patches;
+        for (engine::Node* node : harness().findAllByClass("Spot", screen())) {
+            const auto* spot = dynamic_cast<const Spot*>(node);
+            if (spot->getstatus() == 0) patches.push_back(spot->patch());
+        }
+        return patches;
+    }
+
     /// The sprites of `picture` on the board.
     static std::vector<engine::Sprite*> sprites(const engine::Node* board,
                                                 const std::string& picture) {
@@ -77,6 +89,7 @@ TEST_P(GameOverModeTest, CirclesEveryDifferenceOnTheUnmirroredPhoto) {
     const ModeCase c = GetParam();
     startPhoto(c.mode, c.mirror, c.mask);
     const int image = manager()->getimage();
+    const std::size_t samePatches = patchesOnBothPhotos().size();
     const std::vector<Difference> differences = findAndLose(1);
     ASSERT_EQ(runningClass(), "LoseScene");
     ASSERT_EQ(differences.size(), 3u);
@@ -120,8 +133,8 @@ TEST_P(GameOverModeTest, CirclesEveryDifferenceOnTheUnmirroredPhoto) {
     EXPECT_EQ(green, 1);
     EXPECT_EQ(red, 2);
 
-    // Every difference's patch on the photo, where the left photo of the play screen has it.
-    int patches = 0;
+    // Every patch the play screen showed, where its left photo has it.
+    std::size_t patches = 0;
     for (int patch = 1; patch <= 5; ++patch) {
         for (const engine::Sprite* sprite :
              sprites(board, Helper::patchFileName(1, 1, image, patch))) {
@@ -132,7 +145,7 @@ TEST_P(GameOverModeTest, CirclesEveryDifferenceOnTheUnmirroredPhoto) {
             EXPECT_FALSE(sprite->flipX());
         }
     }
-    EXPECT_EQ(patches, 3);
+    EXPECT_EQ(patches, differences.size() + samePatches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GameOverModeTest,
@@ -141,6 +154,35 @@ INSTANTIATE_TEST_SUITE_P(Modes, GameOverModeTest,
                                            ModeCase{"ExpertVeiled", GameModeMM, false, true},
                                            ModeCase{"Challenge", GameModeChallenge, true, true}),
                          CaseName());
+
+TEST_F(GameOverTest, APatchShownOnBothPhotosIsThereWithoutACircle) {
+    // A play whose patches that are no difference lie on both photos; each has even odds.
+    std::vector<int> same;
+    for (long seed = 1; same.empty() && seed <= 20; ++seed) {
+        srand48(seed);
+        startPhoto(GameModeClassic);
+        same = patchesOnBothPhotos();
+    }
+    ASSERT_FALSE(same.empty());
+    const int image = manager()->getimage();
+    findAndLose(0);
+    const engine::Node* board = loseScene()->photoBoard();
+    ASSERT_NE(board, nullptr);
+    const std::vector<engine::Sprite*> circles = sprites(board, "circle.png");
+    EXPECT_EQ(circles.size(), 3u);
+    for (int patch : same) {
+        SCOPED_TRACE(patch);
+        const std::vector<engine::Sprite*> shown =
+            sprites(board, Helper::patchFileName(1, 1, image, patch));
+        ASSERT_EQ(shown.size(), 1u);
+        const engine::Rect box = onBoard(board, kPatchRects[patch - 1]);
+        EXPECT_NEAR(shown[0]->worldBoundingBox().origin.x, box.origin.x, 0.01);
+        EXPECT_NEAR(shown[0]->worldBoundingBox().origin.y, box.origin.y, 0.01);
+        for (const engine::Sprite* circle : circles) {
+            EXPECT_FALSE(box.containsPoint(centreOf(circle)));
+        }
+    }
+}
 
 TEST_F(GameOverTest, MissedCirclesPulseAndFoundOnesStayStill) {
     startPhoto(GameModeClassic);

@@ -226,15 +226,15 @@ void Director::updateFrameStats(float dt) {
     ++m_statsFrames;
     m_statsSeconds += dt;
     // The first figures come at once; later ones once the interval has gathered.
-    if (m_statsFramesPerSecond > 0 && m_statsSeconds < kStatsInterval) return;
+    if (!m_statsText.empty() && m_statsSeconds < kStatsInterval) return;
     const float seconds = float(m_statsSeconds / m_statsFrames);
     const float fps = seconds > 0 ? 1.0f / seconds : 0;
-    const float milliseconds = seconds * 1000.0f;
     m_statsFrames = 0;
     m_statsSeconds = 0;
-    if (fps == m_statsFramesPerSecond && milliseconds == m_statsFrameMilliseconds) return;
-    m_statsFramesPerSecond = fps;
-    m_statsFrameMilliseconds = milliseconds;
+    // What is printed: a real clock's jitter below a tenth changes nothing on screen.
+    std::string text = render::frameStatsText(fps, seconds * 1000.0f);
+    if (text == m_statsText) return;
+    m_statsText = std::move(text);
     m_needsRedraw = true;
 }
 
@@ -340,7 +340,7 @@ void Director::drawFrame() {
     m_renderer->beginFrame();
     if (Scene* scene = runningScene()) scene->visit(*m_renderer, AffineTransform::identity());
     if (m_displayStats) {
-        render::drawFrameStats(*m_renderer, m_statsFramesPerSecond, m_statsFrameMilliseconds);
+        render::drawFrameStats(*m_renderer, m_statsText);
     }
     m_renderer->endFrame();
     // Cleared after drawing: what drawing itself does (a label rendering its text) is drawn.
@@ -373,8 +373,7 @@ void Director::reset() {
     m_animationInterval = 1.0 / 60;
     m_totalTime = 0;
     m_frames = 0;
-    m_statsFramesPerSecond = 0;
-    m_statsFrameMilliseconds = 0;
+    m_statsText.clear();
     m_statsFrames = 0;
     m_statsSeconds = 0;
 }

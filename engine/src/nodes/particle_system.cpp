@@ -204,6 +204,8 @@ void ParticleSystem::resetSystem() {
     m_impl->active = true;
     m_impl->elapsed = 0;
     m_impl->emitCounter = 0;
+    // Also while timers stand still: the particles on screen are gone now.
+    if (!m_impl->particles.empty()) setNeedsRedraw();
     m_impl->particles.clear();
 }
 

@@ -106,15 +106,18 @@ void appendDigit(std::vector<Vertex>& out, float x, float y, unsigned segments) 
 
 }  // namespace
 
-void drawFrameStats(Renderer& renderer, float framesPerSecond, float frameMilliseconds) {
+std::string frameStatsText(float framesPerSecond, float frameMilliseconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f %.1f", double(framesPerSecond),
                   double(frameMilliseconds));
+    return text;
+}
 
+void drawFrameStats(Renderer& renderer, const std::string& text) {
     std::vector<Vertex> glyphs;
     float x = kMargin + 2;
     const float y = kMargin + 2;
-    for (const char* p = text; *p; ++p) {
+    for (const char* p = text.c_str(); *p; ++p) {
         if (*p >= '0' && *p <= '9') {
             appendDigit(glyphs, x, y, kDigitSegments[std::size_t(*p - '0')]);
             x += kAdvance;

@@ -2,6 +2,8 @@
 // these; engine/src/render implements them.
 #pragma once
 
+#include <string>
+
 #include "engine/base/geometry.h"
 
 namespace engine {
@@ -15,7 +17,9 @@ namespace engine::render {
 /// node's grid mesh (3D ripple). Called by Node::visit while the node has an active grid.
 void visitWithGrid(Node& node, Renderer& renderer, const AffineTransform& parentToWorld);
 
-/// Frames per second and frame time in the bottom-left corner, above everything.
-void drawFrameStats(Renderer& renderer, float framesPerSecond, float frameMilliseconds);
+/// The readout of the frame figures: frames per second and frame time, to a tenth each.
+std::string frameStatsText(float framesPerSecond, float frameMilliseconds);
+/// That readout in the bottom-left corner, above everything.
+void drawFrameStats(Renderer& renderer, const std::string& text);
 
 }  // namespace engine::render

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/actions/action_manager.h"
@@ -144,8 +145,7 @@ class Director {
     std::atomic<double> m_totalTime{0};
     unsigned m_frames = 0;
     // The figures shown, and the frames and seconds gathered since they were last updated.
-    float m_statsFramesPerSecond = 0;
-    float m_statsFrameMilliseconds = 0;
+    std::string m_statsText;
     int m_statsFrames = 0;
     double m_statsSeconds = 0;
     std::vector<std::function<void()>> m_purgeHooks;
