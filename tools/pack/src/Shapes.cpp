@@ -85,9 +85,11 @@ void drawThing(cairo_t* cr, const Thing& thing) {
     if (!drawNature(painter)) drawMade(painter);
 }
 
-Image renderScene(const Scene& scene) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPhotoSize, kPhotoSize);
+Image renderScene(const Scene& scene, int pixelsPerPoint) {
+    const int side = kPhotoSize * pixelsPerPoint;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+    // Beneath every matrix, the identity too: outlines keep their width in photo points.
+    cairo_surface_set_device_scale(surface, pixelsPerPoint, pixelsPerPoint);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
     drawBackdrop(cr, scene);
