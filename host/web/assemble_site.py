@@ -225,8 +225,9 @@ def main():
     # The game's own size, for the loading bar.
     game = {"name": "corvana.wasm", "size": os.path.getsize(os.path.join(args.site, "corvana.wasm"))}
     with open(os.path.join(args.site, "pack", "index.json"), "w") as f:
+        # The page needs only the names' pattern; no spaces: the index is on the first screen.
         json.dump({"files": files, "fonts": fonts, "game": game, "bundles": bundles,
-                   "format": pack_format}, f)
+                   "format": {"photos": pack_format["photos"]}}, f, separators=(",", ":"))
     compress_site(args.site)
     return 0
 
