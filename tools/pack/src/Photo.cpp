@@ -117,8 +117,7 @@ void drawDoubleDensity(const Scene& scene, const std::array<Scene, kPatches>& ch
     for (std::size_t i = 0; i < changed.size(); ++i) {
         Difference& difference = photo.differences[i];
         const Rect& r = difference.change.rect;
-        difference.doublePatch = renderScene(changed[i], kScale)
-                                     .crop(r.x * kScale, r.y * kScale, r.w * kScale, r.h * kScale);
+        difference.doublePatch = renderScenePart(changed[i], kScale, r.x, r.y, r.w, r.h);
     }
 }
 

@@ -101,5 +101,7 @@ void drawBackdrop(cairo_t* cr, const Scene& scene);
 /// The whole scene at 370 × 370, anti-aliased.
 /// The scene drawn at `pixelsPerPoint` pixels a photo point (2 for the double density).
 Image renderScene(const Scene& scene, int pixelsPerPoint = 1);
+/// Only the part from (x, y), w × h photo points, of the same drawing.
+Image renderScenePart(const Scene& scene, int pixelsPerPoint, int x, int y, int w, int h);
 
 }  // namespace corvana::pack
