@@ -131,6 +131,30 @@ TEST_F(SpotTest, ADenseSurfaceShowsTheDoubledPicturesInTheSamePlaces) {
     }
 }
 
+// A pack made without the doubled set still plays on a dense surface, from the standard one.
+TEST_F(SpotTest, WithoutTheDoubledPicturesADenseSurfaceShowsTheStandardOnes) {
+    using corvana::format::Density;
+    for (int image = 1; image <= 3; ++image) {
+        std::filesystem::remove(packagePath(Helper::photoFileName(1, 1, image, Density::Double)));
+        for (int patch = 1; patch <= 5; ++patch) {
+            std::filesystem::remove(
+                packagePath(Helper::patchFileName(1, 1, image, patch, Density::Double)));
+        }
+    }
+    engine::Director::instance().setFrameSize({1600, 960});
+    GameScene* scene = startPhoto(GameModeClassic);
+    const auto* photo =
+        dynamic_cast<const engine::Sprite*>(scene->getChildByTag(GameScene::kTagLeftPhoto));
+    ASSERT_NE(photo, nullptr);
+    ASSERT_NE(photo->texture(), nullptr);
+    EXPECT_EQ(photo->worldBoundingBox().size, engine::Size(370, 370));
+    for (int patch = 1; patch <= 5; ++patch) {
+        if (const Spot* spot = scene->spot(patch)) {
+            EXPECT_EQ(spot->worldBoundingBox().size, kPatchRects[patch - 1].size);
+        }
+    }
+}
+
 struct TwinCase {
     const char* name;
     int patch;
