@@ -184,8 +184,8 @@ bool makeScenePhoto(int package, int level, int image, std::uint32_t seed, Photo
             return true;
         }
     }
-    error = "no layout of w" + std::to_string(package) + "l" + std::to_string(level) + "i" +
-            std::to_string(image) + " gave five fair differences";
+    error =
+        "no layout of " + format::photoName(package, level, image) + " gave five fair differences";
     return false;
 }
 
