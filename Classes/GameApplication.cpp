@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr int kWorlds = 15;
-constexpr int kLevels = 8;
-constexpr int kImages = 3;
-constexpr int kPatches = 5;
+using corvana::format::kImages;
+using corvana::format::kLevels;
+using corvana::format::kPatches;
+constexpr int kWorlds = corvana::format::kPackages;
 
 std::optional<long> g_seedOverride;
 
@@ -55,20 +55,12 @@ constexpr const char* kPreloadedEffects[] = {
 // Loaded once the first frame is out: the main menu plays none of them.
 constexpr float kEffectsLoadDelay = 0.05f;
 
-// Plain copies of the previous run. The folder is read once rather than each of the 2,160
-// names the game could have written tried in turn (a tenth of the launch).
+// Plain copies of the previous run. The folder is read once rather than each of the names
+// the game could have written tried in turn (a tenth of the launch).
 void deletePlainPhotoCopies() {
     std::set<std::string> copies;
-    for (int world = 1; world <= kWorlds; ++world) {
-        for (int level = 1; level <= kLevels; ++level) {
-            for (int image = 1; image <= kImages; ++image) {
-                for (int patch = 1; patch <= kPatches; ++patch) {
-                    copies.insert(
-                        getWriteablePath(Helper::patchFileName(world, level, image, patch), false));
-                }
-                copies.insert(getWriteablePath(Helper::photoFileName(world, level, image), false));
-            }
-        }
+    for (const std::string& name : corvana::format::allPhotoAndPatchNames()) {
+        copies.insert(getWriteablePath(name, false));
     }
     std::error_code error;
     const std::string folder = engine::FileUtils::instance().writablePath();
@@ -167,8 +159,9 @@ void GameApplication::willEnterForeground() {
     // The play screen's patch textures reload from these files when the surface comes back.
     const GameManager* manager = GameManager::sharedManager();
     for (int patch = 1; patch <= kPatches; ++patch) {
-        Helper::addImageToCacheToPreventBackgroundError(Helper::patchFileName(
-            manager->getworld(), manager->getlevel(), manager->getimage(), patch));
+        Helper::addImageToCacheToPreventBackgroundError(
+            Helper::patchFileName(manager->getworld(), manager->getlevel(), manager->getimage(),
+                                  patch, Helper::playPhotoDensity()));
     }
     engine::Director::instance().resume();
     engine::Audio::instance().resumeMusic();

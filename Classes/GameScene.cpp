@@ -202,12 +202,11 @@ bool GameScene::init() {
 }
 
 void GameScene::addPhotos(int world, int level, int image, bool mirrored) {
-    const std::string name = Helper::photoFileName(world, level, image);
     const engine::Vec2 origins[] = {kLeftPhotoOrigin, kRightPhotoOrigin};
     const int zs[] = {kLeftPhotoZ, kRightPhotoZ};
     for (int side = 0; side < 2; ++side) {
         // Both sides share one decoded photo.
-        engine::Sprite* photo = Helper::spriteWithEncrptedFile(name, true);
+        engine::Sprite* photo = Helper::playPhotoSprite(world, level, image);
         if (!photo) photo = engine::Sprite::create();
         photo->setFlipX(side == 1 && mirrored);
         photo->setAnchorPoint(engine::Vec2(0, 0));

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "AssetNames.h"
 #include "TargetScenes.h"
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
@@ -128,9 +129,20 @@ class Helper : public engine::Node {
     static engine::Label* createLocalizedHugeLabelWithString(const std::string& text);
     static engine::Label* createUnlocalizedHugeLabelWithString(const std::string& text);
 
-    // Scrambled photos and patches ("w1l1i1.jpg", "w1l1i1s2.jpg").
-    static std::string photoFileName(int world, int level, int image);
-    static std::string patchFileName(int world, int level, int image, int patch);
+    // Scrambled photos and patches ("w1l1i1.jpg", "w1l1i1s2.jpg"; "w1l1i1-2x.jpg" doubled).
+    static std::string photoFileName(
+        int world, int level, int image,
+        corvana::format::Density density = corvana::format::Density::Standard);
+    static std::string patchFileName(
+        int world, int level, int image, int patch,
+        corvana::format::Density density = corvana::format::Density::Standard);
+    /// The density of the play screen's photos on the current surface: doubled where it has
+    /// more than 1.5 pixels a design point.
+    static corvana::format::Density playPhotoDensity();
+    /// The play screen's photo and patches at playPhotoDensity(), nearest-neighbour sampled and
+    /// scaled to their size in photo points; nullptr as spriteWithEncrptedFile.
+    static engine::Sprite* playPhotoSprite(int world, int level, int image);
+    static engine::Sprite* playPatchSprite(int world, int level, int image, int patch);
     /// A sprite of the unscrambled asset, from the plain cache copy (made on first request);
     /// nullptr when no picture can be made. Sprites asked for while another holds the picture
     /// share its one decoded copy (per sampling; the play screen's photos and patches sample

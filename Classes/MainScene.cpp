@@ -5,6 +5,7 @@
 #include "GameManager.h"
 #include "Helper.h"
 #include "PSModalAlert.h"
+#include "PackIndex.h"
 #include "PictureButton.h"
 #include "corvana/settings.h"
 #include "engine/audio/audio.h"
@@ -100,17 +101,23 @@ engine::MenuItemLabel* MainScene::textItem(const std::string& text, float y,
 void MainScene::addSoundNMusicStuff() {
     auto* social = engine::Menu::create();
     if (Helper::isSimplifiedChinese()) {
-        social->addChild(linkButton("renren.png", 420, &MainScene::call_rrItem, this));
-        social->addChild(linkButton("weibo.png", 540, &MainScene::call_weiboItem, this));
+        social->addChild(
+            linkButton(corvana::format::kRenrenPicture, 420, &MainScene::call_rrItem, this));
+        social->addChild(
+            linkButton(corvana::format::kWeiboPicture, 540, &MainScene::call_weiboItem, this));
     } else {
-        social->addChild(linkButton("facebook.png", 360, &MainScene::call_fbItem, this));
-        social->addChild(linkButton("twitter.png", 450, &MainScene::call_ttItem, this));
-        social->addChild(linkButton("google.png", 540, &MainScene::call_ggItem, this));
+        social->addChild(
+            linkButton(corvana::format::kFacebookPicture, 360, &MainScene::call_fbItem, this));
+        social->addChild(
+            linkButton(corvana::format::kTwitterPicture, 450, &MainScene::call_ttItem, this));
+        social->addChild(
+            linkButton(corvana::format::kGooglePicture, 540, &MainScene::call_ggItem, this));
     }
     social->setPosition(0, 0);
     addChild(social, kTopZ);
 
-    for (engine::Sprite*& sprite : m_musicSprites) sprite = engine::Sprite::create("music.png");
+    for (engine::Sprite*& sprite : m_musicSprites)
+        sprite = engine::Sprite::create(corvana::format::kMusicPicture);
     auto* soundOn = engine::MenuItemSprite::create(m_musicSprites[0], m_musicSprites[1]);
     auto* soundOff = engine::MenuItemSprite::create(m_musicSprites[2], m_musicSprites[3]);
     auto* soundSwitch = engine::MenuItemToggle::create(
@@ -119,7 +126,8 @@ void MainScene::addSoundNMusicStuff() {
     tintSoundSwitch();
 
     auto* menu = engine::Menu::create(
-        {linkButton("mail.png", 630, &MainScene::call_mailItem, this), soundSwitch});
+        {linkButton(corvana::format::kMailPicture, 630, &MainScene::call_mailItem, this),
+         soundSwitch});
     menu->setPosition(0, 0);
     addChild(menu, kTopZ);
 }

@@ -6,6 +6,7 @@
 #include "GameScene.h"
 #include "Helper.h"
 #include "Mark.h"
+#include "PackageData.h"
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/render/texture.h"
@@ -44,13 +45,14 @@ bool Spot::initWithWorldLevelImageSpotStatus(int world, int level, int image, in
     m_level = level;
     m_image = image;
     m_patch = patch;
-    const std::string file = Helper::patchFileName(world, level, image, patch);
-    engine::Sprite* picture = Helper::spriteWithEncrptedFile(file, true);
+    engine::Sprite* picture = Helper::playPatchSprite(world, level, image, patch);
     if (picture && picture->texture()) {
         if (!initWithTexture(picture->texture())) return false;
+        setScale(picture->scaleX());
     } else {
         // An empty spot: it can still be revealed by a hint, so the photo can be finished.
-        engine::log("Spot: no picture for %s", file.c_str());
+        engine::log("Spot: no picture for %s",
+                    Helper::patchFileName(world, level, image, patch).c_str());
         if (!Sprite::init()) return false;
     }
     m_nodeTag = 689 + 2 * patch;
@@ -79,6 +81,7 @@ bool Spot::initWithWorldLevelImageSpotStatus(int world, int level, int image, in
                 setPosition(kLeftPhoto + p);
                 scene->addChild(this, kLeftZ, m_nodeTag);
                 auto* twin = engine::Sprite::createWithTexture(texture());
+                twin->setScale(scaleX());
                 twin->setAnchorPoint(engine::Vec2(0, 0));
                 twin->setPosition(rightPhotoPosition(mirrored));
                 twin->setFlipX(mirrored);
@@ -115,7 +118,7 @@ std::string Spot::valueForKey(const std::string& key, const engine::PlistDiction
 }
 
 std::string Spot::dataFileName(int world) {
-    return "w" + std::to_string(world) + ".plist";
+    return corvana::format::packageDataName(world);
 }
 
 void Spot::findRect() {
@@ -125,12 +128,15 @@ void Spot::findRect() {
     const engine::PlistDictionary own =
         shared ? engine::PlistDictionary() : engine::loadPlist(dataFileName(m_world));
     const engine::PlistDictionary* dict = shared ? shared : &own;
-    const std::string stem =
-        std::to_string(m_level) + std::to_string(m_image) + std::to_string(m_patch);
-    // atoi: leading blanks, a sign and the leading digits; 0 when there are none.
-    const float x = float(std::atoi(valueForKey(stem + "1", dict).c_str()));
-    const float y = float(std::atoi(valueForKey(stem + "2", dict).c_str()));
-    const engine::Size size = contentSize();
+    const auto corner = [&](corvana::format::Axis axis) {
+        // atoi: leading blanks, a sign and the leading digits; 0 when there are none.
+        const std::string key = corvana::format::patchCornerKey(m_level, m_image, m_patch, axis);
+        return float(std::atoi(valueForKey(key, dict).c_str()));
+    };
+    const float x = corner(corvana::format::Axis::X);
+    const float y = corner(corvana::format::Axis::Y);
+    // In photo points: a doubled patch is drawn at half scale.
+    const engine::Size size(contentSize().width * scaleX(), contentSize().height * scaleY());
     m_rect = engine::Rect(x, y, size.width, size.height);
     m_top = y == 0;
     m_left = x == 0;

@@ -15,13 +15,15 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+# The pack's own index (corvana-pack writes it from the content-format library): the photo and
+# patch names' pattern, their densities, the main menu's pictures. It goes into the site's
+# index for the page.
+PACK_FORMAT = "format.json"
 # Played photos and the packages' music arrive as they are needed; the rest comes in the bundles.
-LATER = re.compile(r"^(w\d+l\d+.*\.jpg|bgmusic\d+\.mp3)$")
-# The first screen's bundle holds the fonts and the pictures the main menu's source names (its
-# photo the game fetches itself); the next one holds the rest.
+MUSIC = re.compile(r"^bgmusic\d+\.mp3$")
+# The first screen's bundle holds the fonts and the main menu's pictures (its photo the game
+# fetches itself); the next one holds the rest.
 FIRST_BUNDLE, NEXT_BUNDLE = "first.bin", "next.bin"
-MAIN_MENU_SOURCE = "MainScene.cpp"
-PICTURE_NAME = re.compile(r'"([\w.-]+\.png)"')
 
 # The page and its loader, which the site's page carries inside itself.
 PAGE = "index.html"
@@ -48,9 +50,16 @@ def game_characters(texts_dir):
     return chars
 
 
-def main_menu_pictures(classes_dir):
-    with open(os.path.join(classes_dir, MAIN_MENU_SOURCE), encoding="utf-8") as f:
-        return set(PICTURE_NAME.findall(f.read()))
+def read_pack_format(assets):
+    with open(os.path.join(assets, PACK_FORMAT), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def photo_density_mark(pack_format, name):
+    """The density mark of a photo or patch name ("" at the standard density), or None for any
+    other file."""
+    found = re.match(pack_format["photos"]["pattern"], name)
+    return None if found is None else found.group(pack_format["photos"]["densityGroup"]) or ""
 
 
 def write_bundles(site, pack_files, fonts):
@@ -166,9 +175,10 @@ def main():
     for option in ("page", "icon", "assets", "latin", "chinese", "classes", "site"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.assets, "w1.plist")):
+    if not os.path.isfile(os.path.join(args.assets, PACK_FORMAT)):
         print("assemble_site: no content pack in %s (build the release tree first)" % args.assets)
         return 1
+    pack_format = read_pack_format(args.assets)
     os.makedirs(os.path.join(args.site, "pack"), exist_ok=True)
     os.makedirs(os.path.join(args.site, "fonts"), exist_ok=True)
     for name in os.listdir(args.page):
@@ -188,15 +198,20 @@ def main():
                    check=True)
     os.remove(chars_file)
 
-    first_screen = main_menu_pictures(args.classes)
+    first_screen = set(pack_format["mainMenuPictures"])
     files = []
     for name in sorted(os.listdir(args.assets)):
         src = os.path.join(args.assets, name)
-        if not os.path.isfile(src):
+        if not os.path.isfile(src) or name == PACK_FORMAT:
             continue
         copy_if_changed(src, os.path.join(args.site, "pack", name))
+        mark = photo_density_mark(pack_format, name)
+        # A denser twin is not listed: the page knows it from its standard one and the
+        # densities, and the first screen's index stays as small as it was.
+        if mark:
+            continue
         entry = {"name": name, "size": os.path.getsize(src)}
-        if not LATER.match(name):
+        if mark is None and not MUSIC.match(name):
             entry["bundle"] = FIRST_BUNDLE if name in first_screen else NEXT_BUNDLE
         files.append(entry)
     missing = first_screen - {f["name"] for f in files}
@@ -210,7 +225,9 @@ def main():
     # The game's own size, for the loading bar.
     game = {"name": "corvana.wasm", "size": os.path.getsize(os.path.join(args.site, "corvana.wasm"))}
     with open(os.path.join(args.site, "pack", "index.json"), "w") as f:
-        json.dump({"files": files, "fonts": fonts, "game": game, "bundles": bundles}, f)
+        # The page needs only the names' pattern; no spaces: the index is on the first screen.
+        json.dump({"files": files, "fonts": fonts, "game": game, "bundles": bundles,
+                   "format": {"photos": pack_format["photos"]}}, f, separators=(",", ":"))
     compress_site(args.site)
     return 0
 

@@ -7,14 +7,16 @@
 namespace {
 constexpr int kPhotoPixels = 370;
 
-// A photo with stripes, so a mirrored copy looks different from a plain one.
-engine::Image photo(int seed) {
-    engine::Image image = solidPicture({kPhotoPixels, kPhotoPixels}, {40, 90, 160});
-    for (int y = 0; y < kPhotoPixels; ++y) {
-        for (int x = 0; x < kPhotoPixels; ++x) {
-            std::uint8_t* p = &image.rgba[(std::size_t(y) * kPhotoPixels + std::size_t(x)) * 4];
-            p[0] = std::uint8_t((x * 255) / kPhotoPixels);
-            p[1] = std::uint8_t(((y + seed * 40) % kPhotoPixels) * 255 / kPhotoPixels);
+// A photo with stripes, so a mirrored copy looks different from a plain one; `scale` pixels a
+// photo point.
+engine::Image photo(int seed, int scale) {
+    const int side = kPhotoPixels * scale;
+    engine::Image image = solidPicture({float(side), float(side)}, {40, 90, 160});
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            std::uint8_t* p = &image.rgba[(std::size_t(y) * side + std::size_t(x)) * 4];
+            p[0] = std::uint8_t((x * 255) / side);
+            p[1] = std::uint8_t(((y + seed * 40 * scale) % side) * 255 / side);
         }
     }
     return image;
@@ -88,11 +90,15 @@ void PlayTest::writePlist(const std::string& name, const std::string& entries) {
 }
 
 void PlayTest::writePhoto(int world, int level, int image) {
-    writeScrambled(Helper::photoFileName(world, level, image), photo(image));
-    for (int patch = 1; patch <= 5; ++patch) {
-        writeScrambled(
-            Helper::patchFileName(world, level, image, patch),
-            solidPicture(kPatchRects[patch - 1].size, {std::uint8_t(50 * patch), 20, 20}));
+    for (corvana::format::Density density : corvana::format::kDensities) {
+        const int scale = corvana::format::pixelsPerPoint(density);
+        writeScrambled(Helper::photoFileName(world, level, image, density), photo(image, scale));
+        for (int patch = 1; patch <= 5; ++patch) {
+            const engine::Size size = kPatchRects[patch - 1].size;
+            writeScrambled(Helper::patchFileName(world, level, image, patch, density),
+                           solidPicture({size.width * float(scale), size.height * float(scale)},
+                                        {std::uint8_t(50 * patch), 20, 20}));
+        }
     }
 }
 

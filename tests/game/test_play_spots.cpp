@@ -86,6 +86,75 @@ TEST_F(SpotTest, PlacesPatchesFromTheDataFileOnTheirPhoto) {
     }
 }
 
+// Past 1.5 pixels a design point the play screen shows the doubled photo and patches at half
+// scale: the same places and sizes in design points, so taps and circles stay where they were.
+TEST_F(SpotTest, ADenseSurfaceShowsTheDoubledPicturesInTheSamePlaces) {
+    using corvana::format::Density;
+    struct Case {
+        engine::Size frame;
+        Density density;
+    };
+    const Case cases[] = {
+        {{800, 480}, Density::Standard},
+        {{1200, 720}, Density::Standard},  // 1.5 pixels a point: not yet
+        {{1600, 960}, Density::Double},    // 2
+        {{1280, 960}, Density::Double},    // 1.6 across, 2 down: the letterbox's 1.6
+    };
+    for (const Case& c : cases) {
+        engine::Director::instance().setFrameSize(c.frame);
+        GameScene* scene = startPhoto(GameModeClassic);
+        const std::string expected = Helper::photoFileName(1, 1, manager()->getimage(), c.density);
+        for (int tag : {GameScene::kTagLeftPhoto, GameScene::kTagRightPhoto}) {
+            const auto* photo = dynamic_cast<const engine::Sprite*>(scene->getChildByTag(tag));
+            ASSERT_NE(photo, nullptr);
+            const std::string& name = photo->imageName();
+            ASSERT_GE(name.size(), expected.size());
+            EXPECT_EQ(name.substr(name.size() - expected.size()), expected)
+                << c.frame.width << " × " << c.frame.height;
+            EXPECT_EQ(photo->worldBoundingBox().size, engine::Size(370, 370));
+        }
+        int spots = 0;
+        for (int patch = 1; patch <= 5; ++patch) {
+            const Spot* spot = scene->spot(patch);
+            if (!spot) continue;
+            ++spots;
+            const engine::Rect& rect = kPatchRects[patch - 1];
+            EXPECT_EQ(spot->rect(), rect) << "patch " << patch;
+            EXPECT_EQ(spot->worldBoundingBox().size, rect.size) << "patch " << patch;
+        }
+        EXPECT_EQ(spots, 3);
+        // A tap on a difference's centre still finds it.
+        const int patch = firstDifference();
+        harness().tap(leftCentre(patch));
+        EXPECT_TRUE(scene->spot(patch)->getshown()) << c.frame.width << " × " << c.frame.height;
+        engine::Director::instance().reset();
+    }
+}
+
+// A pack made without the doubled set still plays on a dense surface, from the standard one.
+TEST_F(SpotTest, WithoutTheDoubledPicturesADenseSurfaceShowsTheStandardOnes) {
+    using corvana::format::Density;
+    for (int image = 1; image <= 3; ++image) {
+        std::filesystem::remove(packagePath(Helper::photoFileName(1, 1, image, Density::Double)));
+        for (int patch = 1; patch <= 5; ++patch) {
+            std::filesystem::remove(
+                packagePath(Helper::patchFileName(1, 1, image, patch, Density::Double)));
+        }
+    }
+    engine::Director::instance().setFrameSize({1600, 960});
+    GameScene* scene = startPhoto(GameModeClassic);
+    const auto* photo =
+        dynamic_cast<const engine::Sprite*>(scene->getChildByTag(GameScene::kTagLeftPhoto));
+    ASSERT_NE(photo, nullptr);
+    ASSERT_NE(photo->texture(), nullptr);
+    EXPECT_EQ(photo->worldBoundingBox().size, engine::Size(370, 370));
+    for (int patch = 1; patch <= 5; ++patch) {
+        if (const Spot* spot = scene->spot(patch)) {
+            EXPECT_EQ(spot->worldBoundingBox().size, kPatchRects[patch - 1].size);
+        }
+    }
+}
+
 struct TwinCase {
     const char* name;
     int patch;

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "PackFixture.h"
+#include "PackIndex.h"
 #include "Plist.h"
 #include "Scramble.h"
 #include "TempDir.h"
@@ -53,6 +54,47 @@ TEST_F(CheckSpoiledPackage, MissingPatch) {
     EXPECT_TRUE(mentions(errors, name, "missing"));
 }
 
+TEST_F(CheckSpoiledPackage, DoubledPicturesOfTheWrongSizeOrMissing) {
+    using format::Density;
+    // A standard photo and patch stored under their doubled names, and one doubled patch gone.
+    const auto copy = [&](const std::string& from, const std::string& to) {
+        bool ok = false;
+        ASSERT_TRUE(writeScrambled(m_dir.path(), to, readUnscrambled(m_dir.path(), from, ok)));
+    };
+    const std::string photo = photoName(kFixturePackage, 2, 1, Density::Double);
+    copy(photoName(kFixturePackage, 2, 1), photo);
+    const std::string patch = patchName(kFixturePackage, 4, 3, 2, Density::Double);
+    copy(patchName(kFixturePackage, 4, 3, 2), patch);
+    const std::string gone = patchName(kFixturePackage, 7, 2, 5, Density::Double);
+    fs::remove(m_dir.path() / gone);
+
+    const auto errors = faults();
+    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_TRUE(mentions(errors, photo, "370 × 370, not 740 × 740"));
+    EXPECT_TRUE(mentions(errors, patch, ", not "));
+    EXPECT_TRUE(mentions(errors, gone, "missing"));
+}
+
+TEST(CheckPackIndex, MissingOrNotThisBuildsIsAFault) {
+    testing::TempDir dir{"index"};
+    std::vector<std::string> errors;
+    checkPackIndex(dir.path(), errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("missing"), std::string::npos) << errors[0];
+
+    ASSERT_TRUE(writePackIndex(dir.path()));
+    errors.clear();
+    checkPackIndex(dir.path(), errors);
+    EXPECT_TRUE(errors.empty());
+
+    const std::string stale = "{\"photos\":{}}\n";
+    ASSERT_TRUE(writeFile(dir.path() / format::kPackIndexName,
+                          std::vector<std::uint8_t>(stale.begin(), stale.end())));
+    checkPackIndex(dir.path(), errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("not this build's"), std::string::npos) << errors[0];
+}
+
 TEST_F(CheckSpoiledPackage, OverlappingPair) {
     // Patch 2 of level 5 image 1 moved onto patch 1.
     replacePlistValue(patchKey(5, 1, 2, 1), 0);
@@ -86,7 +128,7 @@ TEST_F(CheckSpoiledPackage, PackScrambledWithAnotherKey) {
         ASSERT_TRUE(writeFile(entry.path(), bytes));
         ++respoiled;
     }
-    ASSERT_EQ(respoiled, kLevels * kImages * (1 + kPatches));
+    ASSERT_EQ(respoiled, int(std::size(format::kDensities)) * kLevels * kImages * (1 + kPatches));
     const auto errors = faults();
     EXPECT_EQ(errors.size(), static_cast<std::size_t>(respoiled));
     EXPECT_TRUE(mentions(errors, photoName(kFixturePackage, 1, 1), "another key"));

@@ -63,6 +63,46 @@ TEST_F(GeneratedPackageFiles, PhotosAreScrambled370SquareJpegs) {
     EXPECT_EQ(h, kPhotoSize);
 }
 
+// Each 2 × 2 block of pixels averaged: a doubled picture brought to the design size.
+Image halved(const Image& image) {
+    Image out{image.width / 2, image.height / 2,
+              std::vector<std::uint8_t>(std::size_t(image.width / 2) * (image.height / 2) * 3)};
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const int sum = image.at(2 * x, 2 * y)[c] + image.at(2 * x + 1, 2 * y)[c] +
+                                image.at(2 * x, 2 * y + 1)[c] + image.at(2 * x + 1, 2 * y + 1)[c];
+                out.at(x, y)[c] = std::uint8_t((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
+}
+
+double meanDifference(const Image& a, const Image& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]);
+    return sum / double(a.rgb.size());
+}
+
+// The doubled photo and patches are the same pictures at twice the size, drawn again rather
+// than enlarged: halved, they come back to the design size's pixels but for the edges' shading.
+TEST(ScenePhoto, DoubledPicturesAreTheSamePicturesAtTwiceTheSize) {
+    for (const auto& [package, level] : {std::pair{2, 1}, std::pair{12, 7}}) {
+        Photo photo;
+        std::string error;
+        ASSERT_TRUE(makeScenePhoto(package, level, 1, 5, photo, error)) << error;
+        ASSERT_EQ(photo.doubleImage.width, 2 * kPhotoSize);
+        ASSERT_EQ(photo.doubleImage.height, 2 * kPhotoSize);
+        EXPECT_LT(meanDifference(halved(photo.doubleImage), photo.image), 3.0);
+        for (const Difference& d : photo.differences) {
+            ASSERT_EQ(d.doublePatch.width, 2 * d.patch.width);
+            ASSERT_EQ(d.doublePatch.height, 2 * d.patch.height);
+            EXPECT_LT(meanDifference(halved(d.doublePatch), d.patch), 6.0) << editName(d.edit);
+        }
+    }
+}
+
 // Laid over the decoded photo, a decoded patch changes nothing outside the JPEG blocks that
 // the change itself touches: no seam at the patch's border.
 TEST(ScenePhoto, PatchesAreSeamlessOverThePhoto) {

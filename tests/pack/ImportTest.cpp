@@ -115,7 +115,7 @@ TEST(ImportPhotos, MakesACheckedPackageAndSkipsBadFiles) {
         EXPECT_TRUE(name == "readme.txt" || name == "w4.plist" || name.rfind("w4l", 0) == 0)
             << name;
     }
-    EXPECT_EQ(files, 2 + kLevels * kImages * (1 + kPatches));
+    EXPECT_EQ(files, 2 + int(std::size(format::kDensities)) * kLevels * kImages * (1 + kPatches));
     std::ifstream readme(out.path() / "readme.txt");
     std::string text;
     std::getline(readme, text);

@@ -229,6 +229,38 @@ def play_keep_and_compare(browser, site, corvana, assets, work):
     return failed
 
 
+# Every pack file the page fetched so far, by name.
+FETCHED_PACK_FILES = """performance.getEntriesByType("resource")
+  .filter((e) => e.name.includes("/pack/"))
+  .map((e) => decodeURIComponent(e.name.split("/pack/").pop()))"""
+LEVEL_ONE_PICTURE = re.compile(r"^w1l1i[1-3](s[1-5])?(-2x)?\.jpg$")
+
+
+def photos_at_the_screens_density(browser, site):
+    """The play screen's level arrives at the density the screen shows, and only at it: the
+    standard pictures at 1 pixel a point, the doubled ones at 2."""
+    failed = []
+    for pixels, mark in ((1, None), (2, "-2x")):
+        page = browser.new_page()
+        prepare(page)
+        page.call("Emulation.setDeviceMetricsOverride",
+                  {"width": 800, "height": 480, "deviceScaleFactor": pixels, "mobile": True})
+        game = open_game(page, site.url + "index.html?automation&lang=en&seed=11")
+        to_play_screen(game)
+        game.wait_for("GameScene")
+        for_menu = set(page.evaluate(FETCHED_FOR_MENU))
+        # The level's other pictures follow in the background.
+        page.wait_until("performance.getEntriesByType('resource').filter((e) => "
+                        "/w1l1i/.test(e.name)).length >= 18", 10)
+        fetched = sorted(set(n for n in page.evaluate(FETCHED_PACK_FILES)
+                             if LEVEL_ONE_PICTURE.match(n)) - for_menu)
+        print("level 1's pictures fetched at %d pixels a point: %s" % (pixels, fetched))
+        marks = set(LEVEL_ONE_PICTURE.match(n).group(2) for n in fetched)
+        if len(fetched) != 18 or marks != {mark}:
+            failed.append("at %d pixels a point the level fetched %s" % (pixels, fetched))
+    return failed
+
+
 SOUND_OPEN = "!!(Module.SDL2 && Module.SDL2.audioContext)"
 VISIBILITY = """Object.defineProperty(document, "hidden", {value: %s, configurable: true});
 document.dispatchEvent(new Event("visibilitychange"))"""
@@ -697,6 +729,7 @@ def main():
     try:
         for case in (lambda: play_keep_and_compare(browser, site, corvana, assets, work),
                      lambda: back_and_surface(browser, site, work),
+                     lambda: photos_at_the_screens_density(browser, site),
                      lambda: sound_after_first_touch(browser, site),
                      lambda: two_fingers(browser, site, corvana, assets, work),
                      lambda: mouse_and_link(browser, site),

@@ -28,6 +28,10 @@
   const kSavedFolderStore = "FILE_DATA";
 
   const listed = new Map(); // pack file name -> its index entry
+  // The photo and patch names, from the pack index's format: the pattern's groups give a
+  // name's level and its density's mark. The index lists the standard photos and patches
+  // only; each has a twin at every other density, fetched only by a game that shows it.
+  const photoNames = { pattern: null, levelGroup: 0, densityGroup: 0 };
   const reported = new Set();
   let storageKept = true;
 
@@ -104,9 +108,38 @@
     Module.FS.writeFile(path, bytes, { canOwn: true });
   }
 
+  function readFormat(format) {
+    photoNames.pattern = new RegExp(format.photos.pattern, "d");
+    photoNames.levelGroup = format.photos.levelGroup;
+    photoNames.densityGroup = format.photos.densityGroup;
+  }
+
+  // A photo or patch name's level and density mark, and the same picture's name at any mark.
+  function photoOf(name) {
+    const found = photoNames.pattern && photoNames.pattern.exec(name);
+    if (!found) return null;
+    const [start, end] = found.indices[photoNames.densityGroup];
+    return {
+      level: found[photoNames.levelGroup],
+      mark: found[photoNames.densityGroup],
+      at: (mark) => name.slice(0, start) + mark + name.slice(end),
+    };
+  }
+
+  // The index entry of a pack file; a denser twin of a listed picture gets one of its own.
+  function entryOf(name) {
+    const entry = listed.get(name);
+    if (entry) return entry;
+    const photo = photoOf(name);
+    if (!photo || !listed.has(photo.at(""))) return undefined;
+    const twin = { name };
+    listed.set(name, twin);
+    return twin;
+  }
+
   // Settles once the file is in, or could not be fetched (said once on the console).
   function fetchLater(name) {
-    const entry = listed.get(name);
+    const entry = entryOf(name);
     if (!entry) return Promise.resolve();
     if (!entry.fetching) {
       entry.fetching = fetchBytes("pack/" + encodeURIComponent(name))
@@ -137,14 +170,19 @@
     }
   }
 
-  function fetchLevel(prefix, fetched) {
-    for (const other of listed.keys()) {
-      if (other.startsWith(prefix) && other !== fetched) {
-        try {
-          Module.FS.stat("/pack/" + other);
-        } catch (missing) {
-          fetchLater(other);
-        }
+  // The level's other pictures at the density of the one fetched.
+  function fetchLevel(fetched) {
+    const level = photoOf(fetched);
+    if (!level) return;
+    for (const listedName of [...listed.keys()]) {
+      const picture = photoOf(listedName);
+      if (!picture || picture.mark !== "" || picture.level !== level.level) continue;
+      const other = picture.at(level.mark);
+      if (other === fetched) continue;
+      try {
+        Module.FS.stat("/pack/" + other);
+      } catch (missing) {
+        fetchLater(other);
       }
     }
   }
@@ -170,7 +208,7 @@
 
     // The game opens a pack file that is not here yet.
     fetchSync(name, path) {
-      const entry = listed.get(name);
+      const entry = entryOf(name);
       if (!entry) return;
       if (entry.size > kLargestSyncFetch) {
         fetchLater(name);
@@ -196,13 +234,12 @@
       writeFile(path, bytes);
       // The other pictures of the same level follow in the background, asked for once this
       // frame is out.
-      const level = /^w\d+l\d+i/.exec(name);
-      if (level) setTimeout(() => fetchLevel(level[0], name));
+      setTimeout(() => fetchLevel(name));
     },
 
     // A file the game asked for that is still on its way.
     arriving(name) {
-      const entry = listed.get(name);
+      const entry = entryOf(name);
       return !!(entry && entry.fetching);
     },
 
@@ -430,6 +467,7 @@
   ]).then(([index, bundleBuffer]) => {
     const bundle = new Uint8Array(bundleBuffer);
     for (const entry of index.files) listed.set(entry.name, entry);
+    readFormat(index.format);
     const written = new Map();
     const unpack = (entry, folder) => {
       const bytes = bundle.subarray(entry.offset, entry.offset + entry.size);

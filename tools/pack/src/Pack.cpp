@@ -10,6 +10,7 @@
 
 #include "EditFigures.h"
 #include "EditGates.h"
+#include "PackIndex.h"
 #include "Plist.h"
 #include "Scramble.h"
 #include "media/media.h"
@@ -17,20 +18,6 @@
 namespace corvana::pack {
 
 namespace fs = std::filesystem;
-
-std::string photoName(int package, int level, int image) {
-    return "w" + std::to_string(package) + "l" + std::to_string(level) + "i" +
-           std::to_string(image) + ".jpg";
-}
-
-std::string patchName(int package, int level, int image, int patch) {
-    return "w" + std::to_string(package) + "l" + std::to_string(level) + "i" +
-           std::to_string(image) + "s" + std::to_string(patch) + ".jpg";
-}
-
-std::string plistName(int package) {
-    return "w" + std::to_string(package) + ".plist";
-}
 
 std::vector<int> allPackages() {
     std::vector<int> packages(kPackages);
@@ -74,19 +61,32 @@ bool scrambleFile(const fs::path& in, const fs::path& out, const std::string& na
 
 bool writePhotoFiles(const fs::path& dir, int package, int level, int image, const Photo& photo,
                      PatchCorners& corners, std::vector<std::string>& errors) {
-    bool ok = writeScrambled(dir, photoName(package, level, image),
-                             encodeJpeg(photo.image, kJpegQuality));
-    if (!ok) errors.push_back("cannot write " + (dir / photoName(package, level, image)).string());
-    for (int s = 1; s <= kPatches; ++s) {
-        const Difference& difference = photo.differences[static_cast<std::size_t>(s - 1)];
-        const std::string name = patchName(package, level, image, s);
-        if (!writeScrambled(dir, name, encodeJpeg(difference.patch, kJpegQuality))) {
+    bool ok = true;
+    const auto write = [&](const std::string& name, const Image& picture) {
+        if (picture.empty()) {
+            errors.push_back(name + ": not made");
+            ok = false;
+        } else if (!writeScrambled(dir, name, encodeJpeg(picture, kJpegQuality))) {
             errors.push_back("cannot write " + (dir / name).string());
             ok = false;
         }
+    };
+    using format::Density;
+    write(photoName(package, level, image), photo.image);
+    write(photoName(package, level, image, Density::Double), photo.doubleImage);
+    for (int s = 1; s <= kPatches; ++s) {
+        const Difference& difference = photo.differences[static_cast<std::size_t>(s - 1)];
+        write(patchName(package, level, image, s), difference.patch);
+        write(patchName(package, level, image, s, Density::Double), difference.doublePatch);
         corners[level - 1][image - 1][s - 1] = {difference.change.rect.x, difference.change.rect.y};
     }
     return ok;
+}
+
+bool writePackIndex(const fs::path& dir) {
+    const std::string text = format::packIndexJson();
+    return writeFile(dir / format::kPackIndexName,
+                     std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 bool writePackageData(const fs::path& dir, int package, const PatchCorners& corners) {
@@ -153,7 +153,9 @@ bool generatePack(const fs::path& out, std::uint32_t seed, int jobs,
                   std::vector<std::string>& errors) {
     const bool photos = generatePackages(out, seed, jobs, allPackages(), errors);
     const bool media = generateMedia(out, seed, jobs, errors);
-    return photos && media;
+    const bool index = writePackIndex(out);
+    if (!index) errors.push_back("cannot write " + (out / format::kPackIndexName).string());
+    return photos && media && index;
 }
 
 namespace {
@@ -197,6 +199,18 @@ bool checkJpeg(const fs::path& dir, const std::string& name, int& width, int& he
     return true;
 }
 
+// The double-density twin of a picture of `width` × `height` (0 × 0: its size unknown).
+void checkDoubleJpeg(const fs::path& dir, const std::string& name, int width, int height,
+                     std::vector<std::string>& errors) {
+    constexpr int kScale = format::pixelsPerPoint(format::Density::Double);
+    int w = 0, h = 0;
+    if (!checkJpeg(dir, name, w, h, errors) || width == 0) return;
+    if (w != width * kScale || h != height * kScale) {
+        errors.push_back(name + ": " + std::to_string(w) + " × " + std::to_string(h) + ", not " +
+                         std::to_string(width * kScale) + " × " + std::to_string(height * kScale));
+    }
+}
+
 }  // namespace
 
 void checkPackages(const fs::path& dir, const std::vector<int>& packages,
@@ -214,11 +228,17 @@ void checkPackages(const fs::path& dir, const std::vector<int>& packages,
                     errors.push_back(photo + ": " + std::to_string(w) + " × " + std::to_string(h) +
                                      ", not 370 × 370");
                 }
+                checkDoubleJpeg(dir, photoName(p, l, i, format::Density::Double), kPhotoSize,
+                                kPhotoSize, errors);
                 std::vector<std::pair<int, Rect>> rects;
                 for (int s = 1; s <= kPatches; ++s) {
                     const std::string patch = patchName(p, l, i, s);
                     Rect r;
-                    if (!checkJpeg(dir, patch, r.w, r.h, errors) || !haveData) continue;
+                    const bool read = checkJpeg(dir, patch, r.w, r.h, errors);
+                    // Its rectangle is this one's, doubled: the checks below hold for both.
+                    checkDoubleJpeg(dir, patchName(p, l, i, s, format::Density::Double),
+                                    read ? r.w : 0, read ? r.h : 0, errors);
+                    if (!read || !haveData) continue;
                     r.x = corner(entries, l, i, s, 1);
                     r.y = corner(entries, l, i, s, 2);
                     if (r.x < 0 || r.y < 0) {
@@ -245,6 +265,17 @@ void checkPackages(const fs::path& dir, const std::vector<int>& packages,
     }
 }
 
+void checkPackIndex(const fs::path& dir, std::vector<std::string>& errors) {
+    const std::string name = format::kPackIndexName;
+    std::string error;
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(dir / name, bytes, error)) {
+        errors.push_back(name + ": " + error);
+    } else if (std::string(bytes.begin(), bytes.end()) != format::packIndexJson()) {
+        errors.push_back(name + ": not this build's (corvana-pack generate writes it)");
+    }
+}
+
 void checkPack(const fs::path& dir, std::vector<std::string>& errors,
                std::vector<std::string>* figures) {
     if (!fs::is_directory(dir)) {
@@ -252,6 +283,7 @@ void checkPack(const fs::path& dir, std::vector<std::string>& errors,
         return;
     }
     checkPackages(dir, allPackages(), errors);
+    checkPackIndex(dir, errors);
     std::vector<std::string> lines;
     checkEdits(dir, allPackages(), errors, lines);
     if (figures) figures->insert(figures->end(), lines.begin(), lines.end());

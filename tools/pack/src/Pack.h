@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "PackageData.h"
 #include "Photo.h"
 
 namespace corvana::pack {
 
-std::string photoName(int package, int level, int image);
-std::string patchName(int package, int level, int image, int patch);
-std::string plistName(int package);
+using format::patchName;
+using format::photoName;
+inline std::string plistName(int package) {
+    return format::packageDataName(package);
+}
 
 /// The top-left corners of one package's patches, indexed [level-1][image-1][patch-1].
 using PatchCorners =
@@ -38,6 +41,8 @@ bool scrambleFile(const std::filesystem::path& in, const std::filesystem::path& 
 bool writePhotoFiles(const std::filesystem::path& dir, int package, int level, int image,
                      const Photo& photo, PatchCorners& corners, std::vector<std::string>& errors);
 bool writePackageData(const std::filesystem::path& dir, int package, const PatchCorners& corners);
+/// The pack index (PackIndex.h) for the web site, from the content-format library.
+bool writePackIndex(const std::filesystem::path& dir);
 
 /// Photos, patches and data files of the given packages, `jobs` threads. Deterministic.
 bool generatePackages(const std::filesystem::path& out, std::uint32_t seed, int jobs,
@@ -49,6 +54,8 @@ bool generatePack(const std::filesystem::path& out, std::uint32_t seed, int jobs
 /// Faults of the given packages' photos, patches and data files, one line each.
 void checkPackages(const std::filesystem::path& dir, const std::vector<int>& packages,
                    std::vector<std::string>& errors);
+/// A fault of the pack index: missing, or not what this build writes.
+void checkPackIndex(const std::filesystem::path& dir, std::vector<std::string>& errors);
 /// Every fault of a whole pack, media included; `figures` (when given) gets a line of edit
 /// figures per package.
 void checkPack(const std::filesystem::path& dir, std::vector<std::string>& errors,

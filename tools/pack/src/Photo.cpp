@@ -1,6 +1,7 @@
 #include "Photo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "Colour.h"
@@ -107,6 +108,19 @@ bool applyEdit(Scene& scene, std::size_t index, Edit edit, int level, const Diff
     return false;
 }
 
+// The chosen photo and patches drawn again at twice the size, once the search (at the design
+// size, for speed) has settled them.
+void drawDoubleDensity(const Scene& scene, const std::array<Scene, kPatches>& changed,
+                       Photo& photo) {
+    constexpr int kScale = format::pixelsPerPoint(format::Density::Double);
+    photo.doubleImage = renderScene(scene, kScale);
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        Difference& difference = photo.differences[i];
+        const Rect& r = difference.change.rect;
+        difference.doublePatch = renderScenePart(changed[i], kScale, r.x, r.y, r.w, r.h);
+    }
+}
+
 }  // namespace
 
 const char* editName(Edit edit) {
@@ -151,6 +165,7 @@ bool makeScenePhoto(int package, int level, int image, std::uint32_t seed, Photo
         photo.image = renderScene(scene);
         // Each photo gets a different mix of edits, one kind per patch where possible.
         const int firstEdit = rng.between(0, 7);
+        std::array<Scene, kPatches> chosenScenes;
         int chosen = 0;
         for (int tried = 0; tried < kCandidates && chosen < kPatches; ++tried) {
             const Edit edit = tried < 40 ? kEdits[(firstEdit + chosen * 3 + tried) % 8]
@@ -161,13 +176,16 @@ bool makeScenePhoto(int package, int level, int image, std::uint32_t seed, Photo
             if (!applyEdit(changed, index, edit, level, difficulty, rng)) continue;
             if (acceptDifference(photo.image, renderScene(changed), edit, difficulty,
                                  tried < kSpreadCandidates, photo, chosen)) {
-                ++chosen;
+                chosenScenes[static_cast<std::size_t>(chosen++)] = std::move(changed);
             }
         }
-        if (chosen == kPatches) return true;
+        if (chosen == kPatches) {
+            drawDoubleDensity(scene, chosenScenes, photo);
+            return true;
+        }
     }
-    error = "no layout of w" + std::to_string(package) + "l" + std::to_string(level) + "i" +
-            std::to_string(image) + " gave five fair differences";
+    error =
+        "no layout of " + format::photoName(package, level, image) + " gave five fair differences";
     return false;
 }
 

@@ -32,10 +32,12 @@ struct Difference {
     Change change;
     double outline = 0;  // gradient along the edit's outline over that of its patch
     Image patch;         // the changed photo cropped to change.rect
+    Image doublePatch;   // the same at the double density: twice the size of `patch`
 };
 
 struct Photo {
     Image image;
+    Image doubleImage;  // `image` at the double density: twice its size
     std::array<Difference, kPatches> differences;
 };
 

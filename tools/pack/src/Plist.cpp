@@ -6,11 +6,6 @@
 
 namespace corvana::pack {
 
-std::string patchKey(int level, int image, int patch, int axis) {
-    return std::to_string(level) + std::to_string(image) + std::to_string(patch) +
-           std::to_string(axis);
-}
-
 std::string writePlist(const std::map<std::string, int>& entries) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

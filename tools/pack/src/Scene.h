@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "AssetNames.h"
 #include "Image.h"
 
 namespace corvana::pack {
 
-inline constexpr int kPhotoSize = 370;
+inline constexpr int kPhotoSize = format::kPhotoPoints;
 
 struct Rgb {
     double r = 0, g = 0, b = 0;
@@ -98,6 +99,9 @@ int variantCount(Kind kind);
 void drawThing(cairo_t* cr, const Thing& thing);
 void drawBackdrop(cairo_t* cr, const Scene& scene);
 /// The whole scene at 370 × 370, anti-aliased.
-Image renderScene(const Scene& scene);
+/// The scene drawn at `pixelsPerPoint` pixels a photo point (2 for the double density).
+Image renderScene(const Scene& scene, int pixelsPerPoint = 1);
+/// Only the part from (x, y), w × h photo points, of the same drawing.
+Image renderScenePart(const Scene& scene, int pixelsPerPoint, int x, int y, int w, int h);
 
 }  // namespace corvana::pack

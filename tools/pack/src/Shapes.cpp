@@ -85,9 +85,16 @@ void drawThing(cairo_t* cr, const Thing& thing) {
     if (!drawNature(painter)) drawMade(painter);
 }
 
-Image renderScene(const Scene& scene) {
+Image renderScene(const Scene& scene, int pixelsPerPoint) {
+    return renderScenePart(scene, pixelsPerPoint, 0, 0, kPhotoSize, kPhotoSize);
+}
+
+Image renderScenePart(const Scene& scene, int pixelsPerPoint, int x, int y, int w, int h) {
     cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPhotoSize, kPhotoSize);
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * pixelsPerPoint, h * pixelsPerPoint);
+    // Beneath every matrix, the identity too: outlines keep their width in photo points.
+    cairo_surface_set_device_scale(surface, pixelsPerPoint, pixelsPerPoint);
+    cairo_surface_set_device_offset(surface, -x * pixelsPerPoint, -y * pixelsPerPoint);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
     drawBackdrop(cr, scene);

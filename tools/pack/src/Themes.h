@@ -8,10 +8,10 @@
 
 namespace corvana::pack {
 
-inline constexpr int kPackages = 15;
-inline constexpr int kLevels = 8;
-inline constexpr int kImages = 3;
-inline constexpr int kPatches = 5;
+inline constexpr int kPackages = format::kPackages;
+inline constexpr int kLevels = format::kLevels;
+inline constexpr int kImages = format::kImages;
+inline constexpr int kPatches = format::kPatches;
 
 const char* themeName(int package);
 

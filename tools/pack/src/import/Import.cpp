@@ -12,6 +12,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "DoubleDensity.h"
 #include "EditGates.h"
 #include "Edits.h"
 #include "Mats.h"
@@ -26,17 +27,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// JPEG's DCT scaling averages whole blocks, so decoding straight to about the crop's size
-// loses nothing the crop would keep.
-constexpr int kDecodeSide = kPhotoSize;
-
-Image centreSquare(const Image& source) {
+Image centreSquare(const Image& source, int outSide) {
     const int side = std::min(source.width, source.height);
     cairo_surface_t* input = toSurface(source);
-    cairo_surface_t* output =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPhotoSize, kPhotoSize);
+    cairo_surface_t* output = cairo_image_surface_create(CAIRO_FORMAT_RGB24, outSide, outSide);
     cairo_t* cr = cairo_create(output);
-    const double scale = static_cast<double>(kPhotoSize) / side;
+    const double scale = static_cast<double>(outSide) / side;
     cairo_scale(cr, scale, scale);
     cairo_set_source_surface(cr, input, -(source.width - side) / 2.0,
                              -(source.height - side) / 2.0);
@@ -209,14 +205,14 @@ void forEachParallel(int count, int jobs, Work work) {
 
 }  // namespace
 
-Image loadPhoto(const fs::path& file, std::string& why, std::vector<std::string>& notes) {
+Image loadPhoto(const fs::path& file, std::string& why, std::vector<std::string>& notes, int side) {
     bool ok = false;
     const std::vector<std::uint8_t> bytes = readFile(file, ok);
     if (!ok) {
         why = "cannot be read";
         return {};
     }
-    DecodedPhoto decoded = decodePhoto(bytes, kDecodeSide);
+    DecodedPhoto decoded = decodePhoto(bytes, side);
     if (decoded.image.empty()) {
         why = decoded.why;
         return {};
@@ -228,7 +224,7 @@ Image loadPhoto(const fs::path& file, std::string& why, std::vector<std::string>
         return {};
     }
     notes = std::move(decoded.notes);
-    return centreSquare(decoded.image);
+    return centreSquare(decoded.image, side);
 }
 
 std::vector<Region> importRegions(const Image& photo) {
@@ -425,9 +421,15 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
     forEachParallel(slots, options.jobs, [&](int slot) {
         const std::size_t pick = shown[static_cast<std::size_t>(slot)];
         if (pick == none) return;
-        made[static_cast<std::size_t>(slot)] = writePhotoFiles(
-            out, options.package, slot / kImages + 1, slot % kImages + 1, madeGood.at({slot, pick}),
-            corners, slotMessages[static_cast<std::size_t>(slot)]);
+        Photo& photo = madeGood.at({slot, pick});
+        std::string why;
+        std::vector<std::string> notes;
+        addImportedDoubles(photo,
+                           loadPhoto(usable[pick].file, why, notes,
+                                     kPhotoSize * format::pixelsPerPoint(format::Density::Double)));
+        made[static_cast<std::size_t>(slot)] =
+            writePhotoFiles(out, options.package, slot / kImages + 1, slot % kImages + 1, photo,
+                            corners, slotMessages[static_cast<std::size_t>(slot)]);
     });
     std::array<int, kEditKinds> kinds{};
     for (int slot = 0; slot < slots; ++slot) {

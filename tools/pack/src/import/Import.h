@@ -18,11 +18,13 @@ namespace corvana::pack {
 /// A photo's edge length must reach this before scaling, or it is skipped as too small.
 inline constexpr int kImportMinSide = 185;
 
-/// Reads a photo file and makes it the 370 × 370 upright sRGB centre crop; empty image and
-/// `why` when the file is unreadable, truncated, not a picture, too small or too large.
-/// `notes` gets what was wrong but did not stop it (a damaged profile or EXIF block).
+/// Reads a photo file and makes it the `side` × `side` upright sRGB centre crop; empty image
+/// and `why` when the file is unreadable, truncated, not a picture, too small or too large.
+/// `notes` gets what was wrong but did not stop it (a damaged profile or EXIF block). JPEG's
+/// DCT scaling averages whole blocks, so decoding straight to about the crop's size loses
+/// nothing the crop would keep.
 Image loadPhoto(const std::filesystem::path& file, std::string& why,
-                std::vector<std::string>& notes);
+                std::vector<std::string>& notes, int side = kPhotoSize);
 
 /// The things of a loaded photo that an edit may change, at any level.
 std::vector<Region> importRegions(const Image& photo);
