@@ -2,8 +2,12 @@
 // end-to-end fixtures: JPEG with EXIF and ICC markers, WebP, HEIC, and colour profiles.
 #pragma once
 
+#include <cstdio>
+
+#include <jpeglib.h>
 #include <lcms2.h>
 #include <libheif/heif.h>
+#include <png.h>
 #include <webp/encode.h>
 
 #include <cstdlib>
@@ -47,6 +51,37 @@ inline std::vector<std::uint8_t> jpegWith(const Image& image, const std::vector<
     return encodeJpeg(image, quality, {exif, icc});
 }
 
+/// A CMYK JPEG of one colour, as a scanner or print workflow saves it: libjpeg writes Adobe's
+/// marker, and the inks are stored inverted (255 is no ink) as Adobe's programs do.
+inline std::vector<std::uint8_t> cmykJpeg(int width, int height, const std::uint8_t (&ink)[4]) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+    for (std::size_t i = 0; i < row.size(); ++i)
+        row[i] = static_cast<std::uint8_t>(255 - ink[i % 4]);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
 inline std::vector<std::uint8_t> savedProfile(cmsHPROFILE profile) {
     cmsUInt32Number size = 0;
     cmsSaveProfileToMem(profile, nullptr, &size);
@@ -85,6 +120,65 @@ inline std::vector<std::uint8_t> webpOf(const Image& image) {
     std::vector<std::uint8_t> bytes(out, out + size);
     WebPFree(out);
     return bytes;
+}
+
+/// What a PNG may carry beside its pixels.
+struct PngExtras {
+    std::vector<std::uint8_t> exif;  // eXIf chunk, TIFF header first
+    std::vector<std::uint8_t> icc;   // iCCP chunk
+    bool interlaced = false;
+    bool exifAfterPixels = false;
+};
+
+namespace detail {
+inline void appendPng(png_structp png, png_bytep data, png_size_t size) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + size);
+}
+}  // namespace detail
+
+/// A PNG of raw rows: `colourType` and `bitDepth` as libpng names them, `pixels` the rows
+/// one after another (16-bit samples big-endian). Only the header when `pixels` is empty.
+inline std::vector<std::uint8_t> pngOf(int width, int height, int colourType, int bitDepth,
+                                       const std::vector<std::uint8_t>& pixels,
+                                       const PngExtras& extras = {}) {
+    std::vector<std::uint8_t> bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &bytes, detail::appendPng, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 bitDepth, colourType, extras.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!extras.icc.empty()) {
+        png_set_iCCP(png, info, "profile", PNG_COMPRESSION_TYPE_BASE, extras.icc.data(),
+                     static_cast<png_uint_32>(extras.icc.size()));
+    }
+    std::vector<std::uint8_t> exif = extras.exif;
+    if (!exif.empty() && !extras.exifAfterPixels)
+        png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()), exif.data());
+    png_write_info(png, info);
+    if (!pixels.empty()) {
+        const std::size_t rowBytes = pixels.size() / static_cast<std::size_t>(height);
+        const int passes = png_set_interlace_handling(png);
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int y = 0; y < height; ++y)
+                png_write_row(png, pixels.data() + static_cast<std::size_t>(y) * rowBytes);
+        }
+        if (!exif.empty() && extras.exifAfterPixels)
+            png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()), exif.data());
+        png_write_end(png, info);
+    }
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+/// An 8-bit RGB PNG of `image`.
+inline std::vector<std::uint8_t> pngOf(const Image& image, const PngExtras& extras = {}) {
+    return pngOf(image.width, image.height, PNG_COLOR_TYPE_RGB, 8, image.rgb, extras);
 }
 
 namespace detail {
