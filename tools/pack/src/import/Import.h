@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Photo.h"
+#include "PhotoMemory.h"
 #include "Regions.h"
 
 namespace corvana::pack {
@@ -20,9 +21,10 @@ inline constexpr int kImportMinSide = 185;
 
 /// Reads a photo file and makes it the 370 × 370 upright sRGB centre crop; empty image and
 /// `why` when the file is unreadable, truncated, not a picture, too small or too large.
-/// `notes` gets what was wrong but did not stop it (a damaged profile or EXIF block).
+/// `notes` gets what was wrong but did not stop it (a damaged profile or EXIF block). With
+/// `memory`, the decoding waits for its share of it.
 Image loadPhoto(const std::filesystem::path& file, std::string& why,
-                std::vector<std::string>& notes);
+                std::vector<std::string>& notes, PhotoMemory* memory = nullptr);
 
 /// The things of a loaded photo that an edit may change, at any level.
 std::vector<Region> importRegions(const Image& photo);
@@ -56,6 +58,7 @@ struct ImportOptions {
     int package = 1;
     std::uint32_t seed = 1;
     int jobs = 1;
+    std::int64_t memoryBytes = kPhotoMemoryBytes;         // what photos being decoded take at once
     std::function<void(const ImportProgress&)> progress;  // called after each photo
 };
 
@@ -63,8 +66,8 @@ enum class ImportOutcome { Written, NoUsablePhoto, Failed };
 
 /// Writes package `package` (24 photos, their patches, the data file) into `out` from the
 /// pictures in `photos`, repeating pictures when fewer than 24 are usable. Skipped files,
-/// notes and the final error are lines in `messages`. With no usable photo the pack is left
-/// untouched.
+/// notes and the final error are lines in `messages`. The package is made beside the pack and
+/// swapped in whole: unless it is Written, every byte of the pack is as it was.
 ImportOutcome importPackage(const std::filesystem::path& photos, const std::filesystem::path& out,
                             const ImportOptions& options, std::vector<std::string>& messages);
 
