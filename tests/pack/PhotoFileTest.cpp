@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 #include "Orientation.h"
 #include "PhotoFile.h"
@@ -327,6 +330,25 @@ TEST(PhotoFormats, CmykJpegIsConvertedToRgb) {
     }
 }
 
+TEST(PhotoFormats, HeicDecodingLargerThanItsHeaderSaysIsRefusedBeforeDecoding) {
+    const Image flat{9000, 64, std::vector<std::uint8_t>(9000u * 64 * 3, 100)};
+    std::vector<std::uint8_t> heic = testing::heicOf(flat);
+    if (heic.empty()) GTEST_SKIP() << "libheif has no HEVC encoder here";
+    // The header ('ispe') then claims 16 × 12, as a small grid's may while its tiles make a huge
+    // picture: the coded size is what libheif must check before it allocates.
+    bool claimed = false;
+    for (std::size_t i = 0; i + 16 < heic.size(); ++i) {
+        if (std::memcmp(&heic[i], "ispe", 4) != 0) continue;
+        const std::uint8_t small[8] = {0, 0, 0, 16, 0, 0, 0, 12};
+        std::memcpy(&heic[i + 8], small, sizeof small);
+        claimed = true;
+    }
+    ASSERT_TRUE(claimed);
+    const DecodedPhoto read = decodePhoto(heic, 0);
+    EXPECT_TRUE(read.image.empty());
+    EXPECT_NE(read.why.find("too large"), std::string::npos) << read.why;
+}
+
 TEST(PhotoFormats, GarbageAndTruncatedFilesAreRefusedWithAReason) {
     std::vector<std::uint8_t> cut = testing::webpOf(quadrants(64, 64));
     cut.resize(cut.size() / 2);
@@ -338,6 +360,32 @@ TEST(PhotoFormats, GarbageAndTruncatedFilesAreRefusedWithAReason) {
         EXPECT_TRUE(read.image.empty());
         EXPECT_FALSE(read.why.empty());
     }
+}
+
+TEST(PhotoMemory, LargePhotosAreDecodedOneAtATimeWhateverTheJobCount) {
+    const std::vector<std::uint8_t> png = testing::pngOf(busyish(1000, 800));
+    const std::int64_t share = decodePhoto(png, 0, nullptr).image.empty() ? 0 : 1000 * 800 * 6;
+    ASSERT_GT(share, 0);
+    // Room for one and a half: two at once would be over.
+    PhotoMemory memory(share * 3 / 2);
+    std::vector<std::thread> jobs;
+    std::atomic<int> decoded{0};
+    for (int j = 0; j < 6; ++j) {
+        jobs.emplace_back([&] {
+            const DecodedPhoto read = decodePhoto(png, 0, &memory);
+            decoded += !read.image.empty() && read.memory.bytes() >= share;
+        });
+    }
+    for (std::thread& job : jobs) job.join();
+    EXPECT_EQ(decoded, 6);
+    EXPECT_GE(memory.peak(), share);
+    EXPECT_LE(memory.peak(), share * 3 / 2);
+
+    // A photo larger than the whole budget still goes through, alone.
+    PhotoMemory small(1000);
+    const DecodedPhoto alone = decodePhoto(png, 0, &small);
+    EXPECT_FALSE(alone.image.empty()) << alone.why;
+    EXPECT_EQ(small.peak(), alone.memory.bytes());
 }
 
 }  // namespace

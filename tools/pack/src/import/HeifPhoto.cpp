@@ -3,6 +3,7 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "PhotoFormats.h"
@@ -52,6 +53,16 @@ heif_reader_grow_status inputReaches(std::int64_t size, void* input) {
                : heif_reader_grow_status_size_beyond_eof;
 }
 
+// libheif's message, without its trailing line break, and the limit named when it was that.
+std::string reason(const heif_error& error) {
+    std::string message = error.message ? error.message : "broken HEIF data";
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back())))
+        message.pop_back();
+    if (error.subcode != heif_suberror_Security_limit_exceeded) return message;
+    return "too large (at most " + std::to_string(kMaxHeifSide) +
+           " px a side for HEIF: " + message + ")";
+}
+
 const heif_reader kInputReader{1, inputPosition, readInput, seekInput, inputReaches};
 
 // A grid or a coded picture may decode to another size than the header says, up to
@@ -70,7 +81,7 @@ StoredPhoto readHeifPhoto(PhotoInput& input, const DecodeRequest& request) {
     if (error.code == heif_error_Ok)
         error = heif_context_get_primary_image_handle(heif.context, &heif.handle);
     if (error.code != heif_error_Ok) {
-        out.error = error.message;
+        out.error = reason(error);
         return out;
     }
     out.width = heif_image_handle_get_width(heif.handle);
@@ -87,7 +98,7 @@ StoredPhoto readHeifPhoto(PhotoInput& input, const DecodeRequest& request) {
     error = heif_decode_image(heif.handle, &heif.image, heif_colorspace_RGB,
                               heif_chroma_interleaved_RGB, nullptr);
     if (error.code != heif_error_Ok) {
-        out.error = error.message;
+        out.error = reason(error);
         return out;
     }
     int stride = 0;
