@@ -222,6 +222,21 @@ TEST(ImportPhotos, SpreadsThePhotosEvenlyAndNeverShowsOneTwiceInALevel) {
               2);
 }
 
+TEST(ImportPhotos, PhotosThePackageWasFullWithoutAreNotCalledFailures) {
+    testing::TempDir photos("import-many");
+    testing::TempDir out("import-many-out");
+    const int count = kLevels * kImages + 3;
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(writePng(busyPicture(400, 380, 100 + static_cast<std::uint64_t>(i)),
+                             photos.path() / ("p" + std::to_string(100 + i) + ".png")));
+    }
+    std::vector<std::string> messages;
+    ASSERT_EQ(importPackage(photos.path(), out.path(), options(7, 4), messages),
+              ImportOutcome::Written);
+    EXPECT_TRUE(mentions(messages, "used 24 of 27 usable photos; 3 not needed")) << messages.back();
+    EXPECT_FALSE(mentions(messages, "no five good edits in"));
+}
+
 TEST(ImportPhotos, RefusesAFolderWithoutUsablePhotos) {
     testing::TempDir photos("import-empty");
     testing::TempDir out("import-empty-out");
