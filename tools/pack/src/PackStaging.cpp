@@ -60,14 +60,13 @@ bool linkTree(const fs::path& from, const fs::path& copy, const std::set<std::st
     return !ec;
 }
 
-// Every file of the copy written to disk, then the folders that name them.
-bool syncTree(const fs::path& folder) {
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && !syncPath(it->path())) return false;
-        if (it->is_directory(ec) && !it->is_symlink(ec) && !syncPath(it->path())) return false;
+// The package's files written to disk, then the folder that names them; the linked ones are
+// the pack's own and were there before.
+bool syncPackage(const fs::path& folder, int package) {
+    for (const std::string& name : packageNames(package)) {
+        if (!syncPath(folder / name)) return false;
     }
-    return !ec && syncPath(folder);
+    return syncPath(folder);
 }
 
 }  // namespace
@@ -79,6 +78,7 @@ PackStaging::~PackStaging() {
 }
 
 bool PackStaging::open(const fs::path& pack, int package, std::string& why) {
+    m_package = package;
     std::error_code ec;
     // The folder a link names is the one swapped, not the link.
     m_pack = fs::weakly_canonical(fs::absolute(pack), ec);
@@ -117,7 +117,7 @@ bool PackStaging::commit(std::string& why) {
         why = "nothing was staged";
         return false;
     }
-    if (!syncTree(m_staging)) {
+    if (!syncPackage(m_staging, m_package)) {
         why = "cannot write " + m_staging.string() + " to disk: " + std::strerror(errno);
         return false;
     }

@@ -24,13 +24,14 @@ class PackStaging {
     bool open(const std::filesystem::path& pack, int package, std::string& why);
     /// Where the package's files go until the swap.
     const std::filesystem::path& folder() const { return m_staging; }
-    /// Makes the copy durable and puts it in the pack's place; false with a reason, the pack
-    /// then as it was.
+    /// Makes the package's files durable and puts the copy in the pack's place; false with a
+    /// reason (a file of the package missing, ...), the pack then as it was.
     bool commit(std::string& why);
 
   private:
     std::filesystem::path m_pack;
     std::filesystem::path m_staging;
+    int m_package = 0;
 };
 
 }  // namespace corvana::pack
