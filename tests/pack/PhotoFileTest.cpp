@@ -331,20 +331,25 @@ TEST(PhotoFormats, CmykJpegIsConvertedToRgb) {
 }
 
 TEST(PhotoFormats, HeicDecodingLargerThanItsHeaderSaysIsRefusedBeforeDecoding) {
-    const Image flat{9000, 64, std::vector<std::uint8_t>(9000u * 64 * 3, 100)};
-    std::vector<std::uint8_t> heic = testing::heicOf(flat);
-    if (heic.empty()) GTEST_SKIP() << "libheif has no HEVC encoder here";
-    // The header ('ispe') then claims 16 × 12, as a small grid's may while its tiles make a huge
-    // picture: the coded size is what libheif must check before it allocates.
+    const Image wide{9000, 64, std::vector<std::uint8_t>(9000u * 64 * 3, 100)};
+    const std::vector<std::uint8_t> panorama = testing::heicOf(wide);
+    if (panorama.empty()) GTEST_SKIP() << "libheif has no HEVC encoder here";
+    // A panorama as wide as its header says comes in.
+    DecodedPhoto read = decodePhoto(panorama, 0);
+    EXPECT_EQ(read.image.width, 9000) << read.why;
+
+    // The same with a header ('ispe') claiming 16 × 12, as a small grid's may while its tiles
+    // make a huge picture: the coded size is what libheif must check before it allocates.
+    std::vector<std::uint8_t> lying = panorama;
     bool claimed = false;
-    for (std::size_t i = 0; i + 16 < heic.size(); ++i) {
-        if (std::memcmp(&heic[i], "ispe", 4) != 0) continue;
+    for (std::size_t i = 0; i + 16 < lying.size(); ++i) {
+        if (std::memcmp(&lying[i], "ispe", 4) != 0) continue;
         const std::uint8_t small[8] = {0, 0, 0, 16, 0, 0, 0, 12};
-        std::memcpy(&heic[i + 8], small, sizeof small);
+        std::memcpy(&lying[i + 8], small, sizeof small);
         claimed = true;
     }
     ASSERT_TRUE(claimed);
-    const DecodedPhoto read = decodePhoto(heic, 0);
+    read = decodePhoto(lying, 0);
     EXPECT_TRUE(read.image.empty());
     EXPECT_NE(read.why.find("too large"), std::string::npos) << read.why;
 }

@@ -54,39 +54,45 @@ heif_reader_grow_status inputReaches(std::int64_t size, void* input) {
 }
 
 // libheif's message, without its trailing line break, and the limit named when it was that.
-std::string reason(const heif_error& error) {
+std::string reason(const heif_error& error, int sideLimit) {
     std::string message = error.message ? error.message : "broken HEIF data";
     while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back())))
         message.pop_back();
     if (error.subcode != heif_suberror_Security_limit_exceeded) return message;
-    return "too large (at most " + std::to_string(kMaxHeifSide) +
-           " px a side for HEIF: " + message + ")";
+    return "too large (at most " + std::to_string(sideLimit) +
+           " px a side for this HEIF: " + message + ")";
 }
 
 const heif_reader kInputReader{1, inputPosition, readInput, seekInput, inputReaches};
 
-// A grid or a coded picture may decode to another size than the header says, up to
-// kMaxHeifSide a side: its YCbCr planes, the RGB ones and our copy.
-constexpr std::int64_t kHeifDecodeBytes = std::int64_t{kMaxHeifSide} * kMaxHeifSide * 15 / 2;
+// What a picture up to `side` on both sides takes while decoded: its YCbCr planes, the RGB
+// ones and our copy.
+std::int64_t heifDecodeBytes(int side) {
+    return std::int64_t{side} * side * 15 / 2;
+}
 
 }  // namespace
 
 StoredPhoto readHeifPhoto(PhotoInput& input, const DecodeRequest& request) {
     StoredPhoto out;
     HeifHandles heif;
-    // libheif checks this side on every picture it makes, a grid's too, before allocating it:
-    // the only bound on what a grid decodes to that holds before decoding.
+    // libheif checks this side on every picture it makes, a grid's and a coded one's too,
+    // before allocating it: the only bound on what a HEIF decodes to that holds before decoding.
     heif_context_set_maximum_image_size_limit(heif.context, kMaxHeifSide);
     heif_error error = heif_context_read_from_reader(heif.context, &kInputReader, &input, nullptr);
     if (error.code == heif_error_Ok)
         error = heif_context_get_primary_image_handle(heif.context, &heif.handle);
     if (error.code != heif_error_Ok) {
-        out.error = reason(error);
+        out.error = reason(error, kMaxHeifSide);
         return out;
     }
     out.width = heif_image_handle_get_width(heif.handle);
     out.height = heif_image_handle_get_height(heif.handle);
-    if (!admit(out.width, out.height, kHeifDecodeBytes, request, out)) return out;
+    // The header's longer side, but never less than a photo's usual one: a panorama gets the
+    // room its header claims, a small header no more than a photo's worth.
+    const int sideLimit = std::clamp(std::max(out.width, out.height), kHeifUsualSide, kMaxHeifSide);
+    heif_context_set_maximum_image_size_limit(heif.context, sideLimit);
+    if (!admit(out.width, out.height, heifDecodeBytes(sideLimit), request, out)) return out;
     if (const std::size_t size = heif_image_handle_get_raw_color_profile_size(heif.handle)) {
         out.icc.resize(size);
         if (heif_image_handle_get_raw_color_profile(heif.handle, out.icc.data()).code !=
@@ -98,7 +104,7 @@ StoredPhoto readHeifPhoto(PhotoInput& input, const DecodeRequest& request) {
     error = heif_decode_image(heif.handle, &heif.image, heif_colorspace_RGB,
                               heif_chroma_interleaved_RGB, nullptr);
     if (error.code != heif_error_Ok) {
-        out.error = reason(error);
+        out.error = reason(error, sideLimit);
         return out;
     }
     int stride = 0;

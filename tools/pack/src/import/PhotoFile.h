@@ -18,9 +18,12 @@ namespace corvana::pack {
 inline constexpr std::int64_t kMaxPhotoPixels = 100'000'000;
 /// Files larger than this are refused before reading: a camera folder holds videos too.
 inline constexpr std::int64_t kMaxPhotoFileBytes = 256'000'000;
-/// HEIF's side limit inside libheif: a grid can decode far larger than its header says, and
-/// libheif checks this side before it makes the grid's picture.
-inline constexpr int kMaxHeifSide = 8192;
+/// HEIF's side limits inside libheif: a grid or a coded picture can decode far larger than its
+/// header says, and libheif checks a side (not an area) before it makes the picture. A HEIF
+/// may decode to its header's longer side or this usual one, whichever is more, on both sides,
+/// and to kMaxHeifSide at most, so that even a square of it fits kPhotoMemoryBytes.
+inline constexpr int kHeifUsualSide = 8192;
+inline constexpr int kMaxHeifSide = 14000;
 
 struct DecodedPhoto {
     Image image;        // upright, sRGB; empty when the file is refused
