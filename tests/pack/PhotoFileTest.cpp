@@ -352,6 +352,17 @@ TEST(PhotoFormats, HeicDecodingLargerThanItsHeaderSaysIsRefusedBeforeDecoding) {
     read = decodePhoto(lying, 0);
     EXPECT_TRUE(read.image.empty());
     EXPECT_NE(read.why.find("too large"), std::string::npos) << read.why;
+
+    // A grid claiming 16 × 12: one tile of 5000 × 64 comes in at its real size, with the memory
+    // it takes asked for; two side by side make 10000 px, more than a small header allows.
+    const Image tile{5000, 64, std::vector<std::uint8_t>(5000u * 64 * 3, 90)};
+    PhotoMemory memory;
+    read = decodePhoto(testing::heicGrid(tile, 1, 16, 12), 0, &memory);
+    EXPECT_EQ(read.image.width, 5000) << read.why;
+    EXPECT_GE(read.memory.bytes(), static_cast<std::int64_t>(read.image.rgb.size()));
+    read = decodePhoto(testing::heicGrid(tile, 2, 16, 12), 0, &memory);
+    EXPECT_TRUE(read.image.empty());
+    EXPECT_NE(read.why.find("too large"), std::string::npos) << read.why;
 }
 
 TEST(PhotoFormats, GarbageAndTruncatedFilesAreRefusedWithAReason) {

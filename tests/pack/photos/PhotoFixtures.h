@@ -222,4 +222,94 @@ inline std::vector<std::uint8_t> heicOf(const Image& image,
     return bytes;
 }
 
+namespace detail {
+using Bytes = std::vector<std::uint8_t>;
+
+inline void bigEndian(Bytes& into, std::uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        into.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+inline Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+inline Bytes box(const char* type, const Bytes& body) {
+    Bytes out;
+    bigEndian(out, body.size() + 8, 4);
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+inline Bytes fullBox(const char* type, int version, const Bytes& body) {
+    Bytes head;
+    bigEndian(head, static_cast<std::uint32_t>(version) << 24, 4);
+    return box(type, joined({head, body}));
+}
+// The whole box of `type` in `bytes` (the first whose size fits), or nothing.
+inline Bytes findBox(const Bytes& bytes, const char* type) {
+    for (std::size_t i = 4; i + 4 <= bytes.size(); ++i) {
+        if (std::memcmp(&bytes[i], type, 4) != 0) continue;
+        const std::size_t size = std::size_t{bytes[i - 4]} << 24 | std::size_t{bytes[i - 3]} << 16 |
+                                 std::size_t{bytes[i - 2]} << 8 | bytes[i - 1];
+        if (size >= 8 && i - 4 + size <= bytes.size())
+            return Bytes(bytes.begin() + static_cast<long>(i - 4),
+                         bytes.begin() + static_cast<long>(i - 4 + size));
+    }
+    return {};
+}
+}  // namespace detail
+
+/// A HEIC whose primary image is a grid of `columns` copies of one tile in a row, with a header
+/// ('ispe') claiming `claimedWidth` × `claimedHeight`: the grid decodes to columns × the tile's
+/// width whatever the header says. Empty when libheif has no HEVC encoder here.
+inline std::vector<std::uint8_t> heicGrid(const Image& tile, int columns, int claimedWidth,
+                                          int claimedHeight) {
+    using detail::bigEndian, detail::box, detail::fullBox, detail::joined, detail::Bytes;
+    const Bytes single = heicOf(tile);
+    const Bytes hvcC = detail::findBox(single, "hvcC"), mdat = detail::findBox(single, "mdat");
+    if (hvcC.empty() || mdat.size() <= 8) return {};
+    const Bytes coded(mdat.begin() + 8, mdat.end());
+    const Bytes ftyp =
+        box("ftyp", {'h', 'e', 'i', 'c', 0, 0, 0, 0, 'm', 'i', 'f', '1', 'h', 'e', 'i', 'c'});
+    const Bytes hdlr =
+        fullBox("hdlr", 0, joined({Bytes(4, 0), {'p', 'i', 'c', 't'}, Bytes(13, 0)}));
+    const Bytes pitm = fullBox("pitm", 0, {0, 1});
+    const auto infe = [](std::uint8_t id, const char* type) {
+        return fullBox("infe", 2, joined({{0, id, 0, 0}, Bytes(type, type + 4), {0}}));
+    };
+    const Bytes iinf = fullBox("iinf", 0, joined({{0, 2}, infe(1, "grid"), infe(2, "hvc1")}));
+    Bytes tiles{0, 1};  // the grid's item, then its tiles
+    bigEndian(tiles, static_cast<std::uint64_t>(columns), 2);
+    for (int c = 0; c < columns; ++c) bigEndian(tiles, 2, 2);
+    const Bytes iref = fullBox("iref", 0, box("dimg", tiles));
+    const auto ispe = [](int width, int height) {
+        Bytes size;
+        bigEndian(size, static_cast<std::uint64_t>(width), 4);
+        bigEndian(size, static_cast<std::uint64_t>(height), 4);
+        return fullBox("ispe", 0, size);
+    };
+    // Properties: 1 the tile's coding, 2 its size, 3 the size the grid claims.
+    const Bytes ipco = box(
+        "ipco", joined({hvcC, ispe(tile.width, tile.height), ispe(claimedWidth, claimedHeight)}));
+    const Bytes ipma = fullBox("ipma", 0, {0, 0, 0, 2, 0, 1, 1, 3, 0, 2, 2, 0x81, 2});
+    const Bytes iprp = box("iprp", joined({ipco, ipma}));
+    Bytes grid{0, 0, 0, static_cast<std::uint8_t>(columns - 1)};
+    bigEndian(grid, static_cast<std::uint64_t>(tile.width * columns), 2);
+    bigEndian(grid, static_cast<std::uint64_t>(tile.height), 2);
+    // Item locations: the grid's description in 'idat', the tile's data where 'mdat' puts it.
+    const auto file = [&](std::uint64_t tileAt) {
+        Bytes iloc{0x44, 0x00, 0, 2, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+        bigEndian(iloc, grid.size(), 4);
+        iloc.insert(iloc.end(), {0, 2, 0, 0, 0, 0, 0, 1});
+        bigEndian(iloc, tileAt, 4);
+        bigEndian(iloc, coded.size(), 4);
+        const Bytes meta = fullBox(
+            "meta", 0,
+            joined({hdlr, pitm, fullBox("iloc", 1, iloc), iinf, iref, iprp, box("idat", grid)}));
+        return joined({ftyp, meta, box("mdat", coded)});
+    };
+    return file(file(0).size() - coded.size());
+}
+
 }  // namespace corvana::pack::testing
