@@ -1,10 +1,16 @@
 // Content pack generation: one photo with its five differences, and the whole pack with two
 // threads (wall time; the goal is at most 60 s on 2 cores) with the pack's size in bytes. And
-// a player's import: 24 twelve-megapixel JPEGs into a package on 2 cores (goal: at most 10 s).
+// a player's import: 24 twelve-megapixel JPEGs into a package on 2 cores (goal: at most 10 s),
+// and the peak memory of an import of eight 100-megapixel PNGs on 8 jobs (goal: at most 1.5 GB
+// whatever the job count).
 #include <benchmark/benchmark.h>
+#include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <opencv2/core/utility.hpp>
 
 #include "Image.h"
 #include "Import.h"
@@ -104,6 +110,78 @@ void BM_ImportPhotos(benchmark::State& state) {
     fs::remove_all(work);
 }
 BENCHMARK(BM_ImportPhotos)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// A 10000 × 10000 PNG of soft gradients and blocks: 100 megapixels in a small file.
+std::vector<std::uint8_t> hundredMegapixelPng(int shade) {
+    constexpr int kSide = 10000;
+    std::vector<std::uint8_t> bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    std::vector<std::uint8_t> row(kSide * 3);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            row[x * 3] = static_cast<std::uint8_t>(x / 40 + shade);
+            row[x * 3 + 1] = static_cast<std::uint8_t>(y / 40);
+            row[x * 3 + 2] = static_cast<std::uint8_t>(((x / 500) ^ (y / 500)) * 37);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+// The import runs in a child process, so its peak is its own and not the benchmark's.
+void BM_ImportLargePhotosMemory(benchmark::State& state) {
+    const fs::path work =
+        fs::temp_directory_path() / ("corvana-bench-large-" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "photos");
+    for (int i = 0; i < 8; ++i) {
+        writeFile(work / "photos" / ("large" + std::to_string(i) + ".png"),
+                  hundredMegapixelPng(i * 20));
+    }
+    const int jobs = static_cast<int>(state.range(0));
+    double peakMegabytes = 0;
+    for (auto _ : state) {
+        fs::remove_all(work / "pack");
+        const pid_t child = fork();
+        if (child == 0) {
+            cv::setNumThreads(0);  // OpenCV's thread pool did not come through the fork
+            ImportOptions options;
+            options.package = 3;
+            options.jobs = jobs;
+            std::vector<std::string> messages;
+            importPackage(work / "photos", work / "pack", options, messages);
+            _exit(0);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) {
+            state.SkipWithError("the import did not run to its end");
+            break;
+        }
+        peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024;  // ru_maxrss is in KB
+    }
+    state.counters["peak_rss_mb"] = peakMegabytes;
+    fs::remove_all(work);
+}
+BENCHMARK(BM_ImportLargePhotosMemory)
+    ->Arg(8)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

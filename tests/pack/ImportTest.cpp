@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "EditFigures.h"
 #include "EditGates.h"
@@ -35,6 +41,26 @@ Image busyPicture(int width, int height, std::uint64_t seed) {
         } else {
             cairo_arc(cr, rng.range(0, width), rng.range(0, height), rng.range(3, 22), 0, 7);
         }
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    Image image = fromSurface(surface);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+// A few large things only: their edits fit the early levels' areas, not the last ones'.
+Image largeThings(std::uint64_t seed) {
+    constexpr int kSide = 740;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
+    cairo_t* cr = cairo_create(surface);
+    Rng rng({seed});
+    cairo_set_source_rgb(cr, 0.45, 0.5, 0.4);
+    cairo_paint(cr);
+    for (int i = 0; i < 14; ++i) {
+        cairo_set_source_rgb(cr, rng.unit(), rng.unit(), rng.unit());
+        cairo_arc(cr, rng.range(80, kSide - 80), rng.range(80, kSide - 80), rng.range(52, 64), 0,
+                  7);
         cairo_fill(cr);
     }
     cairo_destroy(cr);
@@ -85,6 +111,13 @@ TEST(ImportPhotos, MakesACheckedPackageAndSkipsBadFiles) {
     fs::create_symlink(photos.path() / "gone.jpg", photos.path() / "a-dangling.jpg");
     fs::create_symlink(photos.path() / "loop-b.jpg", photos.path() / "loop-a.jpg");
     fs::create_symlink(photos.path() / "loop-a.jpg", photos.path() / "loop-b.jpg");
+    // What else a camera folder holds: an album, a pipe, links to devices, a video (sparse).
+    fs::create_directory(photos.path() / "album");
+    ASSERT_EQ(::mkfifo((photos.path() / "pipe.jpg").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", photos.path() / "zero.jpg");
+    fs::create_symlink("/dev/null", photos.path() / "null.jpg");
+    std::ofstream(photos.path() / "video.mp4").close();
+    fs::resize_file(photos.path() / "video.mp4", 3'000'000'000);
     writeText(out.path() / "readme.txt", "mine");
 
     std::vector<std::string> messages;
@@ -93,6 +126,15 @@ TEST(ImportPhotos, MakesACheckedPackageAndSkipsBadFiles) {
     for (const char* skipped :
          {"notes.jpg", "cut.jpg", "thumb.png", "a-dangling.jpg", "loop-a.jpg", "loop-b.jpg"}) {
         EXPECT_TRUE(mentions(messages, "skipped " + (photos.path() / skipped).string())) << skipped;
+    }
+    const std::pair<const char*, const char*> said[] = {{"album", "a folder"},
+                                                        {"pipe.jpg", "a pipe"},
+                                                        {"zero.jpg", "a device"},
+                                                        {"null.jpg", "a device"},
+                                                        {"video.mp4", "too big a file (3000 MB"}};
+    for (const auto& [name, word] : said) {
+        EXPECT_TRUE(mentions(messages, "skipped " + (photos.path() / name).string() + ": " + word))
+            << name;
     }
     for (const char* used : {"holiday.png", "garden.jpg", "beach.webp", "phone.heic"})
         EXPECT_FALSE(mentions(messages, "skipped " + (photos.path() / used).string())) << used;
@@ -180,6 +222,21 @@ TEST(ImportPhotos, SpreadsThePhotosEvenlyAndNeverShowsOneTwiceInALevel) {
               2);
 }
 
+TEST(ImportPhotos, PhotosThePackageWasFullWithoutAreNotCalledFailures) {
+    testing::TempDir photos("import-many");
+    testing::TempDir out("import-many-out");
+    const int count = kLevels * kImages + 3;
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(writePng(busyPicture(400, 380, 100 + static_cast<std::uint64_t>(i)),
+                             photos.path() / ("p" + std::to_string(100 + i) + ".png")));
+    }
+    std::vector<std::string> messages;
+    ASSERT_EQ(importPackage(photos.path(), out.path(), options(7, 4), messages),
+              ImportOutcome::Written);
+    EXPECT_TRUE(mentions(messages, "used 24 of 27 usable photos; 3 not needed")) << messages.back();
+    EXPECT_FALSE(mentions(messages, "no five good edits in"));
+}
+
 TEST(ImportPhotos, RefusesAFolderWithoutUsablePhotos) {
     testing::TempDir photos("import-empty");
     testing::TempDir out("import-empty-out");
@@ -202,6 +259,53 @@ TEST(ImportPhotos, RefusesAFolderWithoutUsablePhotos) {
     EXPECT_EQ(importPackage(photos.path() / "absent", out.path(), options(2), messages),
               ImportOutcome::Failed);
     EXPECT_TRUE(mentions(messages, "cannot read the folder"));
+}
+
+// Three bands along the longer side: red, green, blue. The centre crop is all green.
+Image bands(int width, int height) {
+    Image image{width, height,
+                std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+    const bool tall = height > width;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int band = tall ? y * 3 / height : x * 3 / width;
+            image.at(x, y)[band] = 230;
+        }
+    }
+    return image;
+}
+
+TEST(ImportPhotos, APhotoOfAnyShapeWithinTheLimitsComesInOrIsRefusedWithAReason) {
+    testing::TempDir photos("import-shapes");
+    struct Case {
+        const char* name;
+        int width, height;
+        const char* refused;  // the reason, or null when it comes in
+    };
+    const Case cases[] = {{"tall.jpg", 200, 60000, nullptr},
+                          {"tall-29mp.jpg", 720, 40000, nullptr},
+                          {"wide.png", 40000, 190, nullptr},
+                          {"narrow.jpg", 184, 3000, "too small"}};
+    for (const Case& c : cases) {
+        const fs::path file = photos.path() / c.name;
+        const Image picture = bands(c.width, c.height);
+        ASSERT_TRUE(writeFile(
+            file, file.extension() == ".png" ? testing::pngOf(picture) : encodeJpeg(picture, 90)));
+        std::string why;
+        std::vector<std::string> notes;
+        const Image loaded = loadPhoto(file, why, notes);
+        if (c.refused) {
+            EXPECT_TRUE(loaded.empty()) << c.name;
+            EXPECT_NE(why.find(c.refused), std::string::npos) << c.name << ": " << why;
+            continue;
+        }
+        ASSERT_EQ(loaded.width, kPhotoSize) << c.name << ": " << why;
+        ASSERT_EQ(loaded.height, kPhotoSize) << c.name;
+        for (const auto& [x, y] : {std::pair{5, 5}, {185, 185}, {364, 364}}) {
+            const std::uint8_t* p = loaded.at(x, y);
+            EXPECT_TRUE(p[1] > 200 && p[0] < 30 && p[2] < 30) << c.name << " at " << x << ", " << y;
+        }
+    }
 }
 
 TEST(ImportPhotos, EditsSitOnTheJpegGridAndFollowTheGates) {
@@ -234,6 +338,160 @@ TEST(ImportPhotos, EditsSitOnTheJpegGridAndFollowTheGates) {
             offEdges += editOutlineRatio(original, changed, r) < kOutlineRatio;
         }
         EXPECT_LE(offEdges, 1) << level;
+    }
+}
+
+// Every entry under `dir` and its bytes: what a failed import must leave as it was.
+using Snapshot = std::map<std::string, std::vector<std::uint8_t>>;
+
+Snapshot snapshot(const fs::path& dir) {
+    Snapshot files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+        bool ok = entry.is_regular_file();
+        files[fs::relative(entry.path(), dir).string()] =
+            ok ? readFile(entry.path(), ok) : std::vector<std::uint8_t>{};
+    }
+    return files;
+}
+
+// A pack holding an older package 3, another package's file and the player's own.
+void fillOldPack(const fs::path& pack) {
+    fs::create_directories(pack / "sub");
+    writeText(pack / photoName(3, 1, 1), "old photo");
+    writeText(pack / patchName(3, 8, 3, 5), "old patch");
+    writeText(pack / plistName(3), "old data");
+    writeText(pack / photoName(1, 1, 1), "another package");
+    writeText(pack / "sub" / "readme.txt", "mine");
+}
+
+// A small tmpfs for the pack, when this machine lets the test mount one (it needs root).
+class SmallDisk {
+  public:
+    SmallDisk(const fs::path& at, const char* size) : m_at(at) {
+        fs::create_directories(at);
+        const std::string options = std::string("size=") + size;
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted) ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    bool makeReadOnly() {
+        return ::mount(nullptr, m_at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+  private:
+    fs::path m_at;
+    bool m_mounted = false;
+};
+
+TEST(ImportPhotos, AFailedImportLeavesEveryByteOfThePack) {
+    testing::TempDir work("import-fail");
+    const fs::path flat = work.path() / "flat", large = work.path() / "large",
+                   good = work.path() / "good";
+    for (const fs::path& dir : {flat, large, good}) fs::create_directories(dir);
+    ASSERT_TRUE(writePng(Image{400, 400, std::vector<std::uint8_t>(400 * 400 * 3, 128)},
+                         flat / "wall.png"));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(writePng(largeThings(40 + i), large / ("large" + std::to_string(i) + ".png")));
+    }
+    ASSERT_TRUE(writePng(busyPicture(500, 500, 8), good / "market.png"));
+    struct Case {
+        const char* what;
+        fs::path photos;
+        const char* disk;  // a tmpfs of this size for the pack, or none
+        bool readOnly;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"one photo without five edits", flat, nullptr, false, "no photo holds"},
+        // Levels 1 to 5 are made before levels 6 to 8 find no photo.
+        {"a package that fails in its last levels", large, nullptr, false, "for w3l8i3.jpg"},
+        {"a full disk", good, "64k", false, "cannot write"},
+        {"a read-only pack", good, "1m", true, "Read-only file system"},
+    };
+    for (const Case& c : cases) {
+        const fs::path place = work.path() / "place";
+        std::optional<SmallDisk> disk;
+        if (c.disk) {
+            disk.emplace(place, c.disk);
+            if (!disk->mounted()) {
+                std::printf("%s: skipped, no tmpfs can be mounted here\n", c.what);
+                continue;
+            }
+        }
+        const fs::path pack = place / "pack";
+        fillOldPack(pack);
+        if (c.readOnly && !disk->makeReadOnly()) ADD_FAILURE() << "cannot remount read-only";
+        const Snapshot before = snapshot(place);  // the pack and nothing beside it
+        std::vector<std::string> messages;
+        EXPECT_EQ(importPackage(c.photos, pack, options(3), messages), ImportOutcome::Failed)
+            << c.what;
+        EXPECT_TRUE(mentions(messages, c.reason)) << c.what << ": " << messages.back();
+        EXPECT_TRUE(snapshot(place) == before) << c.what;
+        disk.reset();
+        fs::remove_all(place);
+    }
+}
+
+TEST(ImportPhotos, AKilledImportLeavesTheOldPackageOrTheNewOne) {
+    testing::TempDir photos("import-kill");
+    testing::TempDir place("import-kill-out");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(writePng(busyPicture(480, 420, 30 + static_cast<std::uint64_t>(i)),
+                             photos.path() / ("p" + std::to_string(i) + ".png")));
+    }
+    const fs::path pack = place.path() / "pack";
+    fillOldPack(pack);
+    const fs::path staging = place.path() / ".pack.import-w3";
+    const auto oldPack = snapshot(pack);
+    const auto withoutPackage = [](Snapshot files) {
+        std::erase_if(files, [](const auto& entry) { return entry.first.rfind("w3", 0) == 0; });
+        return files;
+    };
+    // Killed while the photos are read, while the package's files are written, and once its
+    // last file is there (the copy then made durable and swapped in); last, left to finish.
+    const std::vector<std::function<bool()>> moments = {
+        [&] { return fs::exists(staging); },
+        [&] { return fs::exists(staging / photoName(3, 1, 1)); },
+        [&] { return fs::exists(staging / plistName(3)); },
+        [] { return false; },
+    };
+    for (std::size_t m = 0; m < moments.size(); ++m) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            cv::setNumThreads(0);  // OpenCV's thread pool did not come through the fork
+            std::vector<std::string> messages;
+            ::_exit(importPackage(photos.path(), pack, options(3), messages) ==
+                            ImportOutcome::Written
+                        ? 0
+                        : 1);
+        }
+        int status = 0;
+        bool killed = false;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (moments[m]()) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                killed = true;
+                break;
+            }
+            ::usleep(200);
+        }
+        EXPECT_TRUE(killed || m >= 2) << "moment " << m << " came after the import ended";
+        const Snapshot after = snapshot(pack);
+        EXPECT_TRUE(withoutPackage(after) == withoutPackage(oldPack)) << "moment " << m;
+        if (after != oldPack) {
+            std::vector<std::string> errors;
+            checkPackages(pack, {3}, errors);
+            EXPECT_TRUE(errors.empty()) << "moment " << m << ": " << errors.front();
+        }
+        if (!killed) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_FALSE(fs::exists(staging));  // what the killed ones left is gone too
+            EXPECT_TRUE(after != oldPack);
+        }
     }
 }
 

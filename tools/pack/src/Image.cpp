@@ -185,47 +185,6 @@ cairo_surface_t* toSurface(const Image& image) {
     return surface;
 }
 
-namespace {
-
-struct PngReader {
-    const std::vector<std::uint8_t>* bytes;
-    std::size_t offset = 0;
-};
-
-cairo_status_t readPngChunk(void* closure, unsigned char* data, unsigned int length) {
-    auto* reader = static_cast<PngReader*>(closure);
-    if (reader->offset + length > reader->bytes->size()) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, reader->bytes->data() + reader->offset, length);
-    reader->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-}  // namespace
-
-Image decodePng(const std::vector<std::uint8_t>& bytes, std::string& error) {
-    PngReader reader{&bytes};
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPngChunk, &reader);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        error = cairo_status_to_string(cairo_surface_status(surface));
-        cairo_surface_destroy(surface);
-        return {};
-    }
-    // Transparent parts of a player's PNG are shown over white, not black.
-    const int w = cairo_image_surface_get_width(surface);
-    const int h = cairo_image_surface_get_height(surface);
-    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(flat);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    Image out = fromSurface(flat);
-    cairo_surface_destroy(flat);
-    cairo_surface_destroy(surface);
-    return out;
-}
-
 bool writePng(const Image& image, const std::filesystem::path& path) {
     cairo_surface_t* surface = toSurface(image);
     const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;

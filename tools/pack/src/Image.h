@@ -47,7 +47,6 @@ bool looksLikeJpeg(const std::vector<std::uint8_t>& bytes);
 /// unscrambled with the wrong key fails this even when its first bytes came out right.
 bool jpegHeaderIntact(const std::vector<std::uint8_t>& bytes);
 
-Image decodePng(const std::vector<std::uint8_t>& bytes, std::string& error);
 bool writePng(const Image& image, const std::filesystem::path& path);
 
 /// An image surface (ARGB32 or RGB24) flattened to RGB; alpha is ignored.

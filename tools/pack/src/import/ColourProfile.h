@@ -13,4 +13,10 @@ namespace corvana::pack {
 /// profile is damaged or not an RGB one; the image is then left as it was.
 bool convertToSrgb(Image& image, const std::vector<std::uint8_t>& icc, std::string& why);
 
+/// `image` (its size set) filled from CMYK pixels, 4 bytes each, through the CMYK profile
+/// `icc` when there is one, else by the plain ink formula. `inverted`: 0 is full ink, as
+/// Adobe's JPEGs store it. False when the profile could not be used (the formula was).
+bool cmykToSrgb(const std::vector<std::uint8_t>& cmyk, bool inverted,
+                const std::vector<std::uint8_t>& icc, Image& image);
+
 }  // namespace corvana::pack

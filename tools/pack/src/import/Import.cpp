@@ -17,6 +17,7 @@
 #include "Edits.h"
 #include "Mats.h"
 #include "Pack.h"
+#include "PackStaging.h"
 #include "PhotoFile.h"
 #include "PhotoSpread.h"
 #include "Skin.h"
@@ -27,22 +28,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The middle square of the picture at `outSide` × `outSide`. OpenCV, not cairo: a photo may be
+// any shape within the limits, and cairo refuses pictures over 32767 px a side.
 Image centreSquare(const Image& source, int outSide) {
     const int side = std::min(source.width, source.height);
-    cairo_surface_t* input = toSurface(source);
-    cairo_surface_t* output = cairo_image_surface_create(CAIRO_FORMAT_RGB24, outSide, outSide);
-    cairo_t* cr = cairo_create(output);
-    const double scale = static_cast<double>(outSide) / side;
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_surface(cr, input, -(source.width - side) / 2.0,
-                             -(source.height - side) / 2.0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    Image out = fromSurface(output);
-    cairo_surface_destroy(output);
-    cairo_surface_destroy(input);
+    const cv::Mat square = matView(source)(
+        cv::Rect((source.width - side) / 2, (source.height - side) / 2, side, side));
+    Image out{outSide, outSide,
+              std::vector<std::uint8_t>(static_cast<std::size_t>(outSide) * outSide * 3)};
+    cv::Mat into = matView(out);
+    cv::resize(square, into, into.size(), 0, 0,
+               side >= outSide ? cv::INTER_AREA : cv::INTER_LINEAR);
     return out;
 }
 
@@ -156,27 +152,28 @@ struct FileResult {
     std::vector<std::string> notes;
 };
 
-// The photo files of the folder in name order; entries that cannot be looked at (a dangling
-// link, a link loop) are skipped with a line. False only when the folder itself fails.
+// The entries of the folder in name order; those that cannot be photos (a folder, a pipe, a
+// device, a dangling link, too big a file) are skipped with a line. False only when the folder
+// itself fails.
 bool listPhotos(const fs::path& folder, std::vector<fs::path>& files,
                 std::vector<std::string>& messages) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code entryError;
-        const bool regular = it->is_regular_file(entryError);
-        if (entryError) {
-            messages.push_back("skipped " + it->path().string() + ": cannot be read (" +
-                               entryError.message() + ")");
-        } else if (regular) {
-            files.push_back(it->path());
-        }
-    }
+    std::vector<fs::path> entries;
+    for (; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
     if (ec) {
         messages.push_back("cannot read the folder " + folder.string() + ": " + ec.message());
         return false;
     }
-    std::sort(files.begin(), files.end());
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& entry : entries) {
+        const std::string why = refusedBeforeReading(entry);
+        if (why.empty()) {
+            files.push_back(entry);
+        } else {
+            messages.push_back("skipped " + entry.string() + ": " + why);
+        }
+    }
     return true;
 }
 
@@ -205,14 +202,9 @@ void forEachParallel(int count, int jobs, Work work) {
 
 }  // namespace
 
-Image loadPhoto(const fs::path& file, std::string& why, std::vector<std::string>& notes, int side) {
-    bool ok = false;
-    const std::vector<std::uint8_t> bytes = readFile(file, ok);
-    if (!ok) {
-        why = "cannot be read";
-        return {};
-    }
-    DecodedPhoto decoded = decodePhoto(bytes, side);
+Image loadPhoto(const fs::path& file, std::string& why, std::vector<std::string>& notes, int side,
+                PhotoMemory* memory) {
+    DecodedPhoto decoded = decodePhotoFile(file, side, memory);
     if (decoded.image.empty()) {
         why = decoded.why;
         return {};
@@ -341,11 +333,20 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
                             const ImportOptions& options, std::vector<std::string>& messages) {
     std::vector<fs::path> files;
     if (!listPhotos(photos, files, messages)) return ImportOutcome::Failed;
+    // Before any photo is read: a pack that cannot take the package is said at once.
+    PackStaging staging;
+    std::string packFault;
+    if (!staging.open(out, options.package, packFault)) {
+        messages.push_back(packFault);
+        return ImportOutcome::Failed;
+    }
+    const fs::path& into = staging.folder();
+    PhotoMemory memory(options.memoryBytes);
     std::vector<FileResult> read(files.size());
     forEachParallel(static_cast<int>(files.size()), options.jobs, [&](int i) {
         FileResult& r = read[static_cast<std::size_t>(i)];
         r.file = files[static_cast<std::size_t>(i)];
-        r.image = loadPhoto(r.file, r.why, r.notes);
+        r.image = loadPhoto(r.file, r.why, r.notes, kPhotoSize, &memory);
     });
     std::vector<FileResult> usable;
     for (FileResult& r : read) {
@@ -364,13 +365,13 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
     forEachParallel(static_cast<int>(usable.size()), options.jobs,
                     [&](int i) { regions[i] = importRegions(usable[i].image); });
 
-    std::error_code ec;
-    fs::create_directories(out, ec);
     const int slots = kLevels * kImages;
     std::vector<std::vector<std::string>> slotMessages(slots);
     // Every show made good, kept until the spread settles which photo each slot shows.
     std::map<std::pair<int, std::size_t>, Photo> madeGood;
     std::vector<char> slotGood(slots, 0);
+    // A photo the package was full without is not one that gave no edits.
+    std::vector<char> tried(usable.size(), 0);
     int done = 0;
     std::mutex progressMutex;
     const auto start = std::chrono::steady_clock::now();
@@ -403,6 +404,7 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
         });
         std::vector<bool> gave(shows.size());
         for (std::size_t i = 0; i < shows.size(); ++i) {
+            tried[shows[i].photo] = 1;
             gave[i] = good[i] != 0;
             if (gave[i]) {
                 madeGood.emplace(std::pair(shows[i].slot, shows[i].photo), std::move(tries[i]));
@@ -417,18 +419,20 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
 
     const std::size_t none = usable.size();
     PatchCorners corners{};
-    std::vector<char> made(slots, 0);
-    forEachParallel(slots, options.jobs, [&](int slot) {
+    // A package with an empty slot is not written at all: the staging copy is thrown away.
+    const bool full = std::find(shown.begin(), shown.end(), none) == shown.end();
+    std::vector<char> written(slots, 0);
+    forEachParallel(full ? slots : 0, options.jobs, [&](int slot) {
         const std::size_t pick = shown[static_cast<std::size_t>(slot)];
-        if (pick == none) return;
         Photo& photo = madeGood.at({slot, pick});
         std::string why;
         std::vector<std::string> notes;
-        addImportedDoubles(photo,
-                           loadPhoto(usable[pick].file, why, notes,
-                                     kPhotoSize * format::pixelsPerPoint(format::Density::Double)));
-        made[static_cast<std::size_t>(slot)] =
-            writePhotoFiles(out, options.package, slot / kImages + 1, slot % kImages + 1, photo,
+        addImportedDoubles(photo, loadPhoto(usable[pick].file, why, notes,
+                                            kPhotoSize * format::pixelsPerPoint(
+                                                             format::Density::Double),
+                                            &memory));
+        written[static_cast<std::size_t>(slot)] =
+            writePhotoFiles(into, options.package, slot / kImages + 1, slot % kImages + 1, photo,
                             corners, slotMessages[static_cast<std::size_t>(slot)]);
     });
     std::array<int, kEditKinds> kinds{};
@@ -446,33 +450,46 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
                 usable[pick].file.filename().string() + " shows twice in it");
         }
     }
-    bool ok = true;
+    bool ok = full;
     for (int slot = 0; slot < slots; ++slot) {
         const auto& lines = slotMessages[static_cast<std::size_t>(slot)];
         messages.insert(messages.end(), lines.begin(), lines.end());
-        if (!made[slot]) {
+        if (shown[static_cast<std::size_t>(slot)] == none) {
             messages.push_back("no photo holds five good differences for " +
                                photoName(options.package, slot / kImages + 1, slot % kImages + 1));
-            ok = false;
+        }
+        ok = ok && written[static_cast<std::size_t>(slot)];
+    }
+    std::vector<std::string> failed;
+    std::size_t notNeeded = 0;
+    for (std::size_t pick = 0; pick < usable.size(); ++pick) {
+        if (std::find(shown.begin(), shown.end(), pick) != shown.end()) continue;
+        if (tried[pick]) {
+            failed.push_back(usable[pick].file.filename().string());
+        } else {
+            ++notNeeded;
         }
     }
-    std::vector<std::string> unused;
-    for (std::size_t pick = 0; pick < usable.size(); ++pick) {
-        if (std::find(shown.begin(), shown.end(), pick) == shown.end())
-            unused.push_back(usable[pick].file.filename().string());
+    std::string used = "used " + std::to_string(usable.size() - failed.size() - notNeeded) +
+                       " of " + std::to_string(usable.size()) + " usable photos";
+    for (std::size_t i = 0; i < failed.size(); ++i)
+        used += (i == 0 ? "; no five good edits in " : ", ") + failed[i];
+    if (notNeeded > 0) {
+        used += "; " + std::to_string(notNeeded) + " not needed (the package was full without " +
+                (notNeeded == 1 ? "it)" : "them)");
     }
-    std::string used = "used " + std::to_string(usable.size() - unused.size()) + " of " +
-                       std::to_string(usable.size()) + " usable photos";
-    for (std::size_t i = 0; i < unused.size(); ++i)
-        used += (i == 0 ? "; no five good edits in " : ", ") + unused[i];
     std::string kindsKept = "edits kept:";
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         if (kinds[k] > 0)
             kindsKept += " " + std::to_string(kinds[k]) + " " + editName(static_cast<Edit>(k));
     }
     messages.push_back(used + "; " + kindsKept);
-    if (ok && !writePackageData(out, options.package, corners)) {
-        messages.push_back("cannot write " + (out / plistName(options.package)).string());
+    if (ok && !writePackageData(into, options.package, corners)) {
+        messages.push_back("cannot write " + (into / plistName(options.package)).string());
+        ok = false;
+    }
+    if (ok && !staging.commit(packFault)) {
+        messages.push_back(packFault);
         ok = false;
     }
     return ok ? ImportOutcome::Written : ImportOutcome::Failed;

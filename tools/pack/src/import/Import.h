@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Photo.h"
+#include "PhotoMemory.h"
 #include "Regions.h"
 
 namespace corvana::pack {
@@ -22,9 +23,10 @@ inline constexpr int kImportMinSide = 185;
 /// and `why` when the file is unreadable, truncated, not a picture, too small or too large.
 /// `notes` gets what was wrong but did not stop it (a damaged profile or EXIF block). JPEG's
 /// DCT scaling averages whole blocks, so decoding straight to about the crop's size loses
-/// nothing the crop would keep.
+/// nothing the crop would keep. With `memory`, the decoding waits for its share of it.
 Image loadPhoto(const std::filesystem::path& file, std::string& why,
-                std::vector<std::string>& notes, int side = kPhotoSize);
+                std::vector<std::string>& notes, int side = kPhotoSize,
+                PhotoMemory* memory = nullptr);
 
 /// The things of a loaded photo that an edit may change, at any level.
 std::vector<Region> importRegions(const Image& photo);
@@ -58,6 +60,7 @@ struct ImportOptions {
     int package = 1;
     std::uint32_t seed = 1;
     int jobs = 1;
+    std::int64_t memoryBytes = kPhotoMemoryBytes;         // what photos being decoded take at once
     std::function<void(const ImportProgress&)> progress;  // called after each photo
 };
 
@@ -65,8 +68,8 @@ enum class ImportOutcome { Written, NoUsablePhoto, Failed };
 
 /// Writes package `package` (24 photos, their patches, the data file) into `out` from the
 /// pictures in `photos`, repeating pictures when fewer than 24 are usable. Skipped files,
-/// notes and the final error are lines in `messages`. With no usable photo the pack is left
-/// untouched.
+/// notes and the final error are lines in `messages`. The package is made beside the pack and
+/// swapped in whole: unless it is Written, every byte of the pack is as it was.
 ImportOutcome importPackage(const std::filesystem::path& photos, const std::filesystem::path& out,
                             const ImportOptions& options, std::vector<std::string>& messages);
 

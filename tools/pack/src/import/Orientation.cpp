@@ -4,7 +4,7 @@
 
 namespace corvana::pack {
 
-Image applyOrientation(const Image& stored, int orientation) {
+Image applyOrientation(Image stored, int orientation) {
     if (orientation < 2 || orientation > 8 || stored.empty()) return stored;
     const int w = stored.width, h = stored.height;
     const bool swaps = orientation >= 5;

@@ -6,6 +6,6 @@
 namespace corvana::pack {
 
 /// The picture turned upright for EXIF orientation 1..8; other values leave it as it is.
-Image applyOrientation(const Image& stored, int orientation);
+Image applyOrientation(Image stored, int orientation);
 
 }  // namespace corvana::pack

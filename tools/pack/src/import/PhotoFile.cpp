@@ -1,9 +1,14 @@
 #include "PhotoFile.h"
 
+#include <fcntl.h>
 #include <libexif/exif-data.h>
 #include <libexif/exif-log.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "ColourProfile.h"
 #include "Orientation.h"
@@ -11,12 +16,15 @@
 
 namespace corvana::pack {
 
+namespace fs = std::filesystem;
+
 bool sizeAllowed(std::int64_t width, std::int64_t height, std::string& why) {
     if (width <= 0 || height <= 0) {
         why = "no size in its header";
         return false;
     }
-    if (width * height > kMaxPhotoPixels) {
+    // Divided, not multiplied: a header's two 32-bit sides overflow a signed product.
+    if (width > kMaxPhotoPixels / height) {
         why = "too large (" + std::to_string(width) + " × " + std::to_string(height) +
               ", at most " + std::to_string(kMaxPhotoPixels / 1'000'000) + " megapixels)";
         return false;
@@ -24,27 +32,37 @@ bool sizeAllowed(std::int64_t width, std::int64_t height, std::string& why) {
     return true;
 }
 
-bool looksLikePng(const std::vector<std::uint8_t>& bytes) {
-    static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return bytes.size() > 8 && std::equal(kSignature, kSignature + 8, bytes.begin());
+bool admit(std::int64_t width, std::int64_t height, std::int64_t bytes,
+           const DecodeRequest& request, StoredPhoto& out) {
+    if (!sizeAllowed(width, height, out.error)) return false;
+    if (request.memory) out.memory = request.memory->take(bytes);
+    return true;
 }
 
-StoredPhoto readPngPhoto(const std::vector<std::uint8_t>& bytes) {
-    StoredPhoto out;
-    // The IHDR chunk comes first: width and height, big-endian, at bytes 16..23.
-    if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
-        out.error = "PNG without its header";
-        return out;
+std::size_t PhotoInput::read(void* into, std::size_t count) {
+    count = std::min(count, m_size - m_offset);
+    std::size_t got = count;
+    if (m_file) {
+        got = std::fread(into, 1, count, m_file);
+    } else if (count > 0) {
+        std::memcpy(into, m_data + m_offset, count);
     }
-    auto be32 = [&](std::size_t at) {
-        return (std::int64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) |
-               bytes[at + 3];
-    };
-    out.width = static_cast<int>(std::min<std::int64_t>(be32(16), 1 << 30));
-    out.height = static_cast<int>(std::min<std::int64_t>(be32(20), 1 << 30));
-    if (!sizeAllowed(be32(16), be32(20), out.error)) return out;
-    out.image = decodePng(bytes, out.error);
-    return out;
+    m_offset += got;
+    return got;
+}
+
+bool PhotoInput::rest(std::vector<std::uint8_t>& bytes) {
+    bytes.resize(m_size - m_offset);
+    const bool whole = read(bytes.data(), bytes.size()) == bytes.size();
+    if (!whole) bytes.clear();
+    return whole;
+}
+
+bool PhotoInput::seek(std::size_t position) {
+    if (position > m_size) return false;
+    if (m_file && std::fseek(m_file, static_cast<long>(position), SEEK_SET) != 0) return false;
+    m_offset = position;
+    return true;
 }
 
 namespace {
@@ -90,38 +108,109 @@ int exifOrientation(const std::uint8_t* data, std::size_t size, bool& damaged) {
     return found ? orientation : 1;
 }
 
-DecodedPhoto decodePhoto(const std::vector<std::uint8_t>& bytes, int wantedSide) {
+namespace {
+
+std::string megabytes(std::int64_t bytes) {
+    return std::to_string((bytes + 500'000) / 1'000'000) + " MB";
+}
+
+// What a file's status says it is when it cannot be a photo; empty when it may be one.
+std::string refusedByStatus(bool regular, bool folder, bool pipe, std::int64_t size) {
+    if (folder) return "a folder, not a photo";
+    if (pipe) return "a pipe, not a photo";
+    if (!regular) return "a device or other special file, not a photo";
+    if (size > kMaxPhotoFileBytes) {
+        return "too big a file (" + megabytes(size) + ", at most " + megabytes(kMaxPhotoFileBytes) +
+               "; a video?)";
+    }
+    return {};
+}
+
+DecodedPhoto decodeFrom(PhotoInput& input, const DecodeRequest& request) {
+    std::uint8_t start[64] = {};
+    const std::size_t got = input.read(start, sizeof start);
     StoredPhoto stored;
-    if (looksLikeJpeg(bytes))
-        stored = readJpegPhoto(bytes, wantedSide);
-    else if (looksLikePng(bytes))
-        stored = readPngPhoto(bytes);
-    else if (looksLikeWebp(bytes))
-        stored = readWebpPhoto(bytes, wantedSide);
-    else if (looksLikeHeif(bytes))
-        stored = readHeifPhoto(bytes);
-    else
+    if (!input.seek(0)) {
+        stored.error = "cannot be read";
+    } else if (looksLikeJpeg(std::vector<std::uint8_t>(start, start + got))) {
+        stored = readJpegPhoto(input, request);
+    } else if (looksLikePng(start, got)) {
+        stored = readPngPhoto(input, request);
+    } else if (looksLikeWebp(start, got)) {
+        stored = readWebpPhoto(input, request);
+    } else if (looksLikeHeif(start, got)) {
+        stored = readHeifPhoto(input, request);
+    } else {
         stored.error = "not a JPEG, PNG, WebP or HEIF picture";
+    }
     DecodedPhoto out;
+    out.memory = std::move(stored.memory);
     if (stored.image.empty()) {
         out.why = stored.error.empty() ? "no picture in it" : stored.error;
+        out.memory.release();
         return out;
     }
     if (stored.orientationDamaged) {
         out.notes.push_back("its EXIF block is damaged; imported without turning it");
         stored.orientation = 1;
     }
-    out.image = applyOrientation(stored.image, stored.orientation);
     const bool swaps = stored.orientation >= 5;
     out.fullWidth = swaps ? stored.height : stored.width;
     out.fullHeight = swaps ? stored.width : stored.height;
+    const std::vector<std::uint8_t> icc = std::move(stored.icc);
+    out.image = applyOrientation(std::move(stored.image), stored.orientation);
     std::string why;
     if (stored.iccDamaged) {
         out.notes.push_back("its colour profile is damaged; imported without converting it");
-    } else if (!stored.icc.empty() && !convertToSrgb(out.image, stored.icc, why)) {
+    } else if (!icc.empty() && !convertToSrgb(out.image, icc, why)) {
         out.notes.push_back(why + "; imported without converting it");
     }
     return out;
+}
+
+}  // namespace
+
+DecodedPhoto decodePhoto(const std::vector<std::uint8_t>& bytes, int wantedSide,
+                         PhotoMemory* memory) {
+    PhotoInput input(bytes.data(), bytes.size());
+    return decodeFrom(input, {wantedSide, memory});
+}
+
+std::string refusedBeforeReading(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (ec) return "cannot be read (" + ec.message() + ")";
+    const bool regular = fs::is_regular_file(status);
+    const std::int64_t size = regular ? static_cast<std::int64_t>(fs::file_size(file, ec)) : 0;
+    return refusedByStatus(regular, fs::is_directory(status), fs::is_fifo(status), size);
+}
+
+DecodedPhoto decodePhotoFile(const fs::path& file, int wantedSide, PhotoMemory* memory) {
+    DecodedPhoto out;
+    // Opened without waiting, so a pipe put where a photo was cannot hold the import up; what
+    // was opened is then looked at, not the name again.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        out.why = std::string("cannot be read (") + std::strerror(errno) + ")";
+        return out;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        out.why = std::string("cannot be read (") + std::strerror(errno) + ")";
+        ::close(fd);
+        return out;
+    }
+    out.why = refusedByStatus(S_ISREG(status.st_mode), S_ISDIR(status.st_mode),
+                              S_ISFIFO(status.st_mode), status.st_size);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(
+        out.why.empty() ? ::fdopen(fd, "rb") : nullptr, std::fclose);
+    if (!out.why.empty() || !stream) {
+        if (!stream) ::close(fd);
+        if (out.why.empty()) out.why = "cannot be read";
+        return out;
+    }
+    PhotoInput input(stream.get(), static_cast<std::size_t>(status.st_size));
+    return decodeFrom(input, {wantedSide, memory});
 }
 
 }  // namespace corvana::pack
