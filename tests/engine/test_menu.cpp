@@ -165,7 +165,7 @@ TEST(MenuItemSprite, ShowsOneImagePerStateAndPassesTintOn) {
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
     std::string json;
     item->appendDumpFields(json);
-    EXPECT_EQ(json, ",\"enabled\":false");
+    EXPECT_EQ(json, ",\"enabled\":false,\"touch\":[-20,-15,40,30]");
     // The item's tint multiplies each image's own.
     selected->setColor({128, 255, 0});
     disabled->setOpacity(128);

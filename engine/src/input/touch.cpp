@@ -1,5 +1,7 @@
 #include "engine/input/touch.h"
 
+#include "engine/input/wheel.h"
+
 #include "engine/director/director.h"
 
 namespace engine {
@@ -15,5 +17,9 @@ bool TouchDelegate::onTouchBegan(Touch*) {
 void TouchDelegate::onTouchMoved(Touch*) {}
 void TouchDelegate::onTouchEnded(Touch*) {}
 void TouchDelegate::onTouchCancelled(Touch*) {}
+
+WheelDelegate::~WheelDelegate() {
+    Director::instance().removeWheelDelegate(this);
+}
 
 }  // namespace engine
