@@ -12,7 +12,7 @@
 #include "MainScene.h"
 #include "engine/audio/audio.h"
 #include "engine/director/director.h"
-#include "engine/nodes/menu_item.h"
+#include "engine/input/touch.h"
 #include "engine/platform/file_utils.h"
 #include "engine/storage/settings_store.h"
 
@@ -108,7 +108,7 @@ void GameApplication::didFinishLaunching() {
 
     director.setDisplayStats(true);
     director.setAnimationInterval(1.0 / 60);
-    engine::MenuItem::setMinimumTouchSize(kLeastTouchArea);
+    engine::setMinimumTouchSize(kLeastTouchArea);
 
     store.setBool("v1.0", true);
 

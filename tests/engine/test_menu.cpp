@@ -89,7 +89,7 @@ TEST_F(MenuTest, ASmallPictureAnswersATouchAreaOfTheLeastSizeAndTheNearestPictur
     b->setPosition(340, 300);  // picture 325..355
     m_menu->addChild(a);
     m_menu->addChild(b);
-    MenuItem::setMinimumTouchSize({60, 60});
+    engine::setMinimumTouchSize({60, 60});
     EXPECT_EQ(a->touchRect(), engine::Rect(270, 270, 60, 60));
     EXPECT_EQ(m_item->touchRect(), engine::Rect(70, 70, 60, 60));  // 50 points, grown too
 
@@ -97,7 +97,7 @@ TEST_F(MenuTest, ASmallPictureAnswersATouchAreaOfTheLeastSizeAndTheNearestPictur
     m_harness.tap({318, 328});  // nearer a's picture than b's
     m_harness.tap({323, 300});  // nearer b's
     m_harness.tap({300, 331});  // beyond every area: the game's
-    MenuItem::setMinimumTouchSize({});
+    engine::setMinimumTouchSize({});
     m_harness.tap({271, 300});  // without a least size only the picture answers
     EXPECT_EQ(left, 2);
     EXPECT_EQ(right, 1);

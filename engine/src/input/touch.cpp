@@ -4,7 +4,27 @@
 
 #include "engine/director/director.h"
 
+#include <algorithm>
+
 namespace engine {
+
+namespace {
+Size gMinimumTouchSize;
+}  // namespace
+
+void setMinimumTouchSize(Size points) {
+    gMinimumTouchSize = points;
+}
+
+Size minimumTouchSize() {
+    return gMinimumTouchSize;
+}
+
+Rect touchAreaAround(const Rect& box) {
+    const float width = std::max(box.size.width, gMinimumTouchSize.width);
+    const float height = std::max(box.size.height, gMinimumTouchSize.height);
+    return Rect(box.midX() - width / 2, box.midY() - height / 2, width, height);
+}
 
 TouchDelegate::~TouchDelegate() {
     // A receiver that dies registered would be called through a dangling pointer.

@@ -1,27 +1,11 @@
 #include "engine/nodes/menu_item.h"
 
-#include <algorithm>
-#include <cstdio>
+#include "engine/input/touch.h"
 
 namespace engine {
 
-namespace {
-Size gMinimumTouchSize;
-}  // namespace
-
-void MenuItem::setMinimumTouchSize(Size points) {
-    gMinimumTouchSize = points;
-}
-
-Size MenuItem::minimumTouchSize() {
-    return gMinimumTouchSize;
-}
-
 Rect MenuItem::touchRect() const {
-    const Rect box = rect();
-    const float width = std::max(box.size.width, gMinimumTouchSize.width);
-    const float height = std::max(box.size.height, gMinimumTouchSize.height);
-    return Rect(box.midX() - width / 2, box.midY() - height / 2, width, height);
+    return touchAreaAround(rect());
 }
 
 bool MenuItem::init(Callback callback) {
@@ -53,11 +37,7 @@ void MenuItem::setEnabled(bool enabled) {
 
 void MenuItem::appendDumpFields(std::string& json) const {
     json += m_enabled ? ",\"enabled\":true" : ",\"enabled\":false";
-    const Rect touch = touchRect();
-    char area[128];
-    std::snprintf(area, sizeof area, ",\"touch\":[%g,%g,%g,%g]", double(touch.origin.x),
-                  double(touch.origin.y), double(touch.size.width), double(touch.size.height));
-    json += area;
+    appendTouchArea(json, touchRect());
 }
 
 }  // namespace engine

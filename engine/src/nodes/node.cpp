@@ -1,6 +1,7 @@
 #include "engine/nodes/node.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/actions/action.h"
 #include "engine/actions/grid_actions.h"
@@ -417,5 +418,13 @@ void Node::visitClipped(Renderer& renderer, const AffineTransform& parentToWorld
 void Node::draw(Renderer&, const AffineTransform&) {}
 
 void Node::appendDumpFields(std::string&) const {}
+
+void Node::appendTouchArea(std::string& json, const Rect& worldArea) {
+    char area[128];
+    std::snprintf(area, sizeof area, ",\"touch\":[%g,%g,%g,%g]", double(worldArea.origin.x),
+                  double(worldArea.origin.y), double(worldArea.size.width),
+                  double(worldArea.size.height));
+    json += area;
+}
 
 }  // namespace engine

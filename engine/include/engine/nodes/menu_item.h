@@ -22,11 +22,8 @@ class MenuItem : public Node {
     /// The item's box in world space, its picture.
     Rect rect() const { return worldBoundingBox(); }
     /// What a touch must hit, in world space: the box, grown about its centre to at least the
-    /// minimum touch size, so a small picture still answers a fingertip.
+    /// minimum touch size (engine/input/touch.h), so a small picture still answers a fingertip.
     Rect touchRect() const;
-    /// The least touch area of every item, in design points; none until the game sets it.
-    static void setMinimumTouchSize(Size points);
-    static Size minimumTouchSize();
 
     void appendDumpFields(std::string& json) const override;
     const char* className() const override { return "MenuItem"; }

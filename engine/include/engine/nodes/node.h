@@ -147,6 +147,8 @@ class Node : public Ref {
 
   protected:
     Node();
+    /// For dumps of what a finger presses: `,"touch":[x,y,w,h]`, the area in world space.
+    static void appendTouchArea(std::string& json, const Rect& worldArea);
     void markTransformDirty();
     /// The picture changed: when this node is on stage, the next frame draws.
     void setNeedsRedraw();
