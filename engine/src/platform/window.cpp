@@ -288,10 +288,8 @@ void SdlWindow::translate(const SDL_Event& event, std::vector<DeviceEvent>& out)
             break;
         case SDL_MOUSEWHEEL: {
             if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
-            int x = 0;
-            int y = 0;
-            SDL_GetMouseState(&x, &y);
-            DeviceEvent wheel = makeEvent(Kind::Wheel, 0, windowToPixels(x, y));
+            DeviceEvent wheel =
+                makeEvent(Kind::Wheel, 0, windowToPixels(event.wheel.mouseX, event.wheel.mouseY));
             const float steps = event.wheel.preciseY;
             wheel.steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -steps : steps;
             if (wheel.steps != 0) out.push_back(wheel);
