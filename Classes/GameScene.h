@@ -61,6 +61,7 @@ class GameScene : public engine::Layer, public engine::WheelDelegate {
     // Patches 691..700 and their circles 701..710: odd tags lie on the left photo, even ones
     // on the right (as the photos' own 681 and 682 do).
     static constexpr int kTagFirstPatch = 691;
+    static constexpr int kTagFirstCircle = 701;
     static constexpr int kTagLastCircle = 710;
     static constexpr int kTagBackground = 711;
     static constexpr int kTagPlayer1Photo = 712;
@@ -91,8 +92,6 @@ class GameScene : public engine::Layer, public engine::WheelDelegate {
     /// Gives every node of a photo (the photo, its patches and circles) the zoom and the clip
     /// of its frame.
     void applyZoom();
-    /// Finds the difference nearest a tap at a design point on the screen, or charges a miss.
-    void judgeTap(engine::Vec2 point);
 
     /// "found/numDiffs", or in versus "left  vs  right".
     void updateFoundLabel();
@@ -132,6 +131,8 @@ class GameScene : public engine::Layer, public engine::WheelDelegate {
     engine::Vec2 framePointOnSide(engine::Vec2 point, bool onRight) const;
     /// Where a frame point of a photo lies with the photos unzoomed, in design space.
     engine::Vec2 unzoomed(engine::Vec2 framePoint, bool onRight) const;
+    /// Finds the difference nearest a tap at a design point on the screen, or charges a miss.
+    void judgeTap(engine::Vec2 point);
     void chargeMiss(engine::Vec2 point, bool onLeft);
 
     int m_status[5] = {};

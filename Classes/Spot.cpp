@@ -53,8 +53,8 @@ bool Spot::initWithWorldLevelImageSpotStatus(int world, int level, int image, in
         engine::log("Spot: no picture for %s", file.c_str());
         if (!Sprite::init()) return false;
     }
-    m_nodeTag = 689 + 2 * patch;
-    m_markTag = 699 + 2 * patch;
+    m_nodeTag = GameScene::kTagFirstPatch + 2 * (patch - 1);
+    m_markTag = GameScene::kTagFirstCircle + 2 * (patch - 1);
     m_status = status;
     m_shown = false;
     setAnchorPoint(engine::Vec2(0, 0));
