@@ -1,8 +1,9 @@
 """The web build on a phone held sideways (844 x 390 CSS px at 3 device pixels a CSS px) in
 headless Chromium, with real touch events: a tap 3 CSS px beside a difference finds it, a
 pinch zooms both photos to twice their size without costing a miss, and a difference is found
-in the zoomed view; every button and swatch of the screens on the way answers a touch area of
-at least 44 CSS px a side. Leaves screenshots of the play screen, plain and zoomed, in WORKDIR.
+in the zoomed view; every button and swatch of the screens on the way (main menu, album,
+modes, packages, levels, play, pause, photo cleared) answers a touch area of at least 44 CSS px
+a side. Leaves screenshots of the play screen, plain and zoomed, in WORKDIR.
 
 usage: touch_test.py SITE CHROMIUM ASSETS CLASSES WORKDIR"""
 import os
@@ -216,6 +217,13 @@ def play(game, work):
     game.wait_for("PauseScene")
     game.send("wait 1")
     check_buttons(game, "pause", failed, counted)
+    game.send("back")  # resume
+    game.wait_for("GameScene")
+    game.send("wait 1")
+    game.tap((284, 450))  # the hint shows the last difference
+    game.wait_for("ClearScene")
+    game.send("wait 2.5")
+    check_buttons(game, "photo cleared", failed, counted)
     print("touch areas checked (screen, items): " + ", ".join(counted))
     return failed
 
