@@ -1,6 +1,7 @@
 #include "BGLayer.h"
 
 #include "Helper.h"
+#include "engine/director/director.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/layer_color.h"
 
@@ -14,6 +15,7 @@ BGLayer* BGLayer::layerByDefault() {
 
 bool BGLayer::init() {
     if (!Layer::init()) return false;
+    m_color = Helper::getCurrentThemeColor4B().rgb();
     addChild(engine::LayerColor::create(Helper::getCurrentThemeColor4B()));
     if (engine::Label* byLine =
             Helper::createUnlocalizedLabelWithString("by Brennick", engine::colors::kWhite, 24)) {
@@ -22,4 +24,9 @@ bool BGLayer::init() {
         addChild(byLine);
     }
     return true;
+}
+
+void BGLayer::onEnter() {
+    Layer::onEnter();
+    engine::Director::instance().setBarColor(m_color);
 }

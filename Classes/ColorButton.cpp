@@ -84,9 +84,18 @@ void ColorButton::onExit() {
     Sprite::onExit();
 }
 
+engine::Rect ColorButton::touchArea() const {
+    return m_button ? engine::touchAreaAround(m_button->worldBoundingBox()) : engine::Rect();
+}
+
+void ColorButton::appendDumpFields(std::string& json) const {
+    Sprite::appendDumpFields(json);
+    appendTouchArea(json, touchArea());
+}
+
 bool ColorButton::onTouchBegan(engine::Touch* touch) {
     const engine::Vec2 location = Helper::locationFromTouch(touch);
-    if (!m_button || !m_button->worldBoundingBox().containsPoint(location)) return false;
+    if (!m_button || !touchArea().containsPoint(location)) return false;
     Helper::playEffectButtonClicked();
     Helper::setThemeColorWithRGB(m_red, m_green, m_blue);
     Helper::replaceArtWithTargetScene(targetSceneToReturnTo_ == TargetSceneGameSelection

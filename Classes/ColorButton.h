@@ -1,8 +1,9 @@
 // One theme-colour swatch: a 40 × 40 square of its colour over a 44 × 44 white one. The row
 // that holds it places both squares; the swatch itself stays at (0, 0). A touch that begins
-// on the colour square (the white rim does not count) stores the colour as the theme colour
-// and rebuilds the screen the row belongs to with a page turn. Touches are taken from the
-// end of the entrance transition until the swatch leaves the stage.
+// on the colour square, or within the least touch area around it (a thumb is bigger than the
+// square; the swatches stand 60 points apart, so their areas never meet), stores the colour as
+// the theme colour and rebuilds the screen the row belongs to with a page turn. Touches are taken
+// from the end of the entrance transition until the swatch leaves the stage.
 #pragma once
 
 #include <span>
@@ -25,6 +26,9 @@ class ColorButton : public engine::Sprite, public engine::TouchDelegate {
     static void setTargetSceneToReturnTo(TargetScenes target);
 
     bool onTouchBegan(engine::Touch* touch) override;
+    /// The area a touch must begin in, in world space.
+    engine::Rect touchArea() const;
+    void appendDumpFields(std::string& json) const override;
     virtual bool initWithRGB(int red, int green, int blue);
     virtual engine::LayerColor* getbutton() const { return m_button; }
     virtual void setbutton(engine::LayerColor* button);

@@ -171,3 +171,8 @@ void Frame::onExit() {
     engine::Director::instance().touchDispatcher().removeDelegate(this);
     Sprite::onExit();
 }
+
+void Frame::appendDumpFields(std::string& json) const {
+    Sprite::appendDumpFields(json);
+    appendTouchArea(json, worldBoundingBox());  // what onTouchBegan tests
+}

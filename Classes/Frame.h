@@ -37,6 +37,7 @@ class Frame : public engine::Sprite, public engine::TouchDelegate {
     /// The lock picture, a child of the tile, while the level is locked and not played.
     engine::Sprite* lockSprite() const { return m_lockSprite; }
 
+    void appendDumpFields(std::string& json) const override;
     const char* className() const override { return "Frame"; }
 
   private:

@@ -13,6 +13,7 @@
 #include "Spot.h"
 #include "engine/audio/audio.h"
 #include "engine/director/director.h"
+#include "engine/input/touch.h"
 #include "engine/platform/file_utils.h"
 #include "engine/storage/settings_store.h"
 
@@ -106,6 +107,7 @@ void GameApplication::didFinishLaunching() {
 
     director.setDisplayStats(true);
     director.setAnimationInterval(1.0 / 60);
+    engine::setMinimumTouchSize(kLeastTouchArea);
 
     store.setBool("v1.0", true);
 

@@ -15,6 +15,9 @@ class GameApplication : public engine::Application {
     static constexpr const char* kApplicationName = "corvana";
     static constexpr const char* kWindowTitle = "Corvana";
     static constexpr engine::Size kDesignSize{800, 480};
+    /// The least touch area of a button or swatch, in points: 44 CSS px, what a thumb needs, on a
+    /// 844 × 390 phone, where the design shows at 390 / 480 = 0.8125 CSS px a point.
+    static constexpr engine::Size kLeastTouchArea{55, 55};
 
     void didFinishLaunching() override;
     void didEnterBackground() override;

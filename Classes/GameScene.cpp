@@ -1,5 +1,6 @@
 #include "GameScene.h"
 
+#include <cmath>
 #include <string>
 
 #include "BGLayer.h"
@@ -287,6 +288,8 @@ void GameScene::onExit() {
         m_hintItem = nullptr;
     }
     manager()->unscheduleCount();
+    engine::Director::instance().removeWheelDelegate(this);
+    m_gesture.clear();
     Layer::onExit();
 }
 
@@ -302,7 +305,9 @@ void GameScene::positionItemsBeforeLoadingAds() {
 }
 
 void GameScene::registerWithTouchDispatcher() {
-    engine::Director::instance().touchDispatcher().addTargetedDelegate(this, kTouchPriority, true);
+    engine::Director& director = engine::Director::instance();
+    director.touchDispatcher().addTargetedDelegate(this, kTouchPriority, true);
+    director.addWheelDelegate(this);
 }
 
 void GameScene::onBackKey() {
@@ -311,12 +316,95 @@ void GameScene::onBackKey() {
 
 bool GameScene::onTouchBegan(engine::Touch* touch) {
     const engine::Vec2 point = Helper::locationFromTouch(touch);
-    GameManager* gm = manager();
-    const bool onLeft = kLeftPhoto.containsPoint(point);
-    const bool onRight = kRightPhoto.containsPoint(point);
-    if (gm->getwithMask() && onRight) return false;  // the mask takes it
-    if (!onLeft && !onRight) return true;
+    engine::Vec2 framePoint;
+    bool onRight = false;
+    if (!framePointOf(point, framePoint, onRight)) return true;  // beside the photos: nothing
+    if (manager()->getwithMask() && onRight) return false;       // the mask takes it
+    if (zoomable()) {
+        m_gesture.begin(touch->id(), framePoint);
+    } else {
+        judgeTap(point);
+    }
+    return true;
+}
 
+void GameScene::onTouchMoved(engine::Touch* touch) {
+    engine::Vec2 framePoint;
+    bool onRight = false;
+    // A finger keeps the photo it landed on, wherever it travels.
+    if (!framePointOf(touch->startLocation(), framePoint, onRight)) return;
+    if (m_gesture.move(touch->id(), framePointOnSide(touch->location(), onRight))) applyZoom();
+}
+
+void GameScene::onTouchEnded(engine::Touch* touch) {
+    if (m_gesture.end(touch->id())) judgeTap(touch->startLocation());
+}
+
+void GameScene::onTouchCancelled(engine::Touch* touch) {
+    m_gesture.cancel(touch->id());
+}
+
+bool GameScene::onWheel(engine::Vec2 point, float steps) {
+    if (!zoomable() || !isTouchEnabled() || !isRunning()) return false;
+    engine::Vec2 framePoint;
+    bool onRight = false;
+    if (!framePointOf(point, framePoint, onRight)) return false;
+    m_zoom.show(m_zoom.photoAt(framePoint), framePoint,
+                m_zoom.scale() * std::pow(kWheelStepZoom, steps));
+    applyZoom();
+    return true;
+}
+
+bool GameScene::framePointOf(engine::Vec2 point, engine::Vec2& framePoint, bool& onRight) const {
+    // A fingertip just beside a photo may still find a difference at its edge.
+    const auto near = [point](const engine::Rect& photo) {
+        return photo.distanceTo(point) <= kFingertip;
+    };
+    if (!near(kLeftPhoto) && !near(kRightPhoto)) return false;
+    onRight = !near(kLeftPhoto);
+    framePoint = framePointOnSide(point, onRight);
+    return true;
+}
+
+engine::Vec2 GameScene::framePointOnSide(engine::Vec2 point, bool onRight) const {
+    engine::Vec2 framePoint = point - (onRight ? kRightPhotoOrigin : kLeftPhotoOrigin);
+    if (onRight && manager()->getmirrorFlip()) framePoint.x = kPhotoSize - framePoint.x;
+    return framePoint;
+}
+
+engine::Vec2 GameScene::unzoomed(engine::Vec2 framePoint, bool onRight) const {
+    engine::Vec2 photoPoint = m_zoom.photoAt(framePoint);
+    if (!onRight) return kLeftPhotoOrigin + photoPoint;
+    if (manager()->getmirrorFlip()) photoPoint.x = kPhotoSize - photoPoint.x;
+    return kRightPhotoOrigin + photoPoint;
+}
+
+void GameScene::judgeTap(engine::Vec2 point) {
+    engine::Vec2 framePoint;
+    bool onRight = false;
+    if (!framePointOf(point, framePoint, onRight)) return;
+    const engine::Vec2 tapped = unzoomed(framePoint, onRight);
+    // The fingertip's reach is the same on the screen at every zoom.
+    float reach = kFingertip / m_zoom.scale();
+    Spot* nearest = nullptr;
+    for (Spot* spot : m_spots) {
+        if (!spot) continue;
+        const float distance = spot->tapDistance(tapped);
+        if (distance < reach || (!nearest && distance == reach)) {
+            nearest = spot;
+            reach = distance;
+        }
+    }
+    if (nearest) {
+        nearest->takeTap(tapped);
+        return;
+    }
+    const bool onLeft = kLeftPhoto.containsPoint(point);
+    if (onLeft || kRightPhoto.containsPoint(point)) chargeMiss(point, onLeft);
+}
+
+void GameScene::chargeMiss(engine::Vec2 point, bool onLeft) {
+    GameManager* gm = manager();
     auto* cross = Mark::mark(false);
     cross->setPosition(point);
     addChild(cross, kTopZ);
@@ -336,7 +424,29 @@ bool GameScene::onTouchBegan(engine::Touch* touch) {
         gm->addScoreThisMethodDontAddFoundAgainSoUseSeperatelyWithAddFoundFromLeftIsYesCorrectIsYes(
             onLeft, false);
     }
-    return true;
+}
+
+void GameScene::applyZoom() {
+    const engine::AffineTransform left = m_zoom.transformFor(kLeftPhotoOrigin, false);
+    const engine::AffineTransform right =
+        m_zoom.transformFor(kRightPhotoOrigin, manager()->getmirrorFlip());
+    for (engine::Node* child : children()) {
+        const int tag = child->tag();
+        const bool photo = tag == kTagLeftPhoto || tag == kTagRightPhoto;
+        if (!photo && (tag < kTagFirstPatch || tag > kTagLastCircle)) continue;
+        const bool onLeft = tag % 2 == 1;
+        child->setAdditionalTransform(onLeft ? left : right);
+        // Unzoomed nothing strays beyond its frame; a clip would only cost draw batches.
+        if (m_zoom.isZoomed()) {
+            child->setClipRect(onLeft ? kLeftPhoto : kRightPhoto);
+        } else {
+            child->clearClipRect();
+        }
+    }
+}
+
+bool GameScene::zoomable() const {
+    return mode() != GameModeVS;
 }
 
 void GameScene::showTimeLeftOrUsed() {

@@ -5,9 +5,22 @@
 //
 // Children are found by tag (the game manager looks up 680, 683 and 684). Photos are 370 × 370
 // points, the left one's bottom-left corner at (20, 50), the right one's at (410, 50).
+//
+// Outside versus two fingers zoom both photos together (up to 3×) and one finger drags the
+// zoomed view; the mouse wheel zooms around the pointer. A tap is judged when its finger
+// lifts, at the place it landed; a finger that travelled or had a second finger join it
+// was a gesture, never a miss. Under the veil only the left photo takes gestures (fingers on
+// the right photo steer the window), both photos zoom, and the veil stays as it is on the
+// screen. In versus every finger is a player's, and a tap counts as it lands.
+//
+// The photos, patches and circles stay where they are laid out; the zoom is an additional
+// transform on each, clipped to its photo's frame.
 #pragma once
 
+#include "PhotoGesture.h"
+#include "ZoomView.h"
 #include "engine/base/geometry.h"
+#include "engine/input/wheel.h"
 #include "engine/nodes/layer.h"
 #include "engine/platform/plist.h"
 
@@ -20,13 +33,18 @@ class Sprite;
 
 class Spot;
 
-class GameScene : public engine::Layer {
+class GameScene : public engine::Layer, public engine::WheelDelegate {
   public:
     static constexpr float kPhotoSize = 370;
     static constexpr engine::Vec2 kLeftPhotoOrigin{20, 50};
     static constexpr engine::Vec2 kRightPhotoOrigin{410, 50};
-    /// After the spots (−10), before the mask (−3).
+    /// Before the mask (−3), after the buttons.
     static constexpr int kTouchPriority = -5;
+    /// A tap this close to a difference (in screen points) finds it: about 4 CSS px on a
+    /// 844 × 390 phone, where a point is 0.8125 CSS px. The nearest difference wins.
+    static constexpr float kFingertip = 5;
+    /// A wheel step zooms by this factor.
+    static constexpr float kWheelStepZoom = 1.25f;
 
     static constexpr int kTagClockIcon = 680;
     static constexpr int kTagLeftPhoto = 681;
@@ -40,6 +58,11 @@ class GameScene : public engine::Layer {
     static constexpr int kTagHintCountLabel = 689;  // shared with the pause button's menu
     static constexpr int kTagPauseMenu = 689;
     static constexpr int kTagHintMenu = 690;
+    // Patches 691..700 and their circles 701..710: odd tags lie on the left photo, even ones
+    // on the right (as the photos' own 681 and 682 do).
+    static constexpr int kTagFirstPatch = 691;
+    static constexpr int kTagFirstCircle = 701;
+    static constexpr int kTagLastCircle = 710;
     static constexpr int kTagBackground = 711;
     static constexpr int kTagPlayer1Photo = 712;
     static constexpr int kTagPlayer2Photo = 713;
@@ -59,6 +82,16 @@ class GameScene : public engine::Layer {
     void onBackKey() override;
     bool init() override;
     bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
+    bool onWheel(engine::Vec2 point, float steps) override;
+
+    /// The zoom both photos share; reset with each new photo (each play screen).
+    const ZoomView& zoom() const { return m_zoom; }
+    /// Gives every node of a photo (the photo, its patches and circles) the zoom and the clip
+    /// of its frame.
+    void applyZoom();
 
     /// "found/numDiffs", or in versus "left  vs  right".
     void updateFoundLabel();
@@ -91,6 +124,16 @@ class GameScene : public engine::Layer {
     void showTimeLeftOrUsed();
     bool showsTimeLeft() const;
     bool hasHints() const;
+    bool zoomable() const;
+    /// The frame point of a design point on or near a photo; false beside both photos.
+    bool framePointOf(engine::Vec2 point, engine::Vec2& framePoint, bool& onRight) const;
+    /// The frame point of a design point, read against one photo's frame.
+    engine::Vec2 framePointOnSide(engine::Vec2 point, bool onRight) const;
+    /// Where a frame point of a photo lies with the photos unzoomed, in design space.
+    engine::Vec2 unzoomed(engine::Vec2 framePoint, bool onRight) const;
+    /// Finds the difference nearest a tap at a design point on the screen, or charges a miss.
+    void judgeTap(engine::Vec2 point);
+    void chargeMiss(engine::Vec2 point, bool onLeft);
 
     int m_status[5] = {};
     Spot* m_spots[5] = {};
@@ -101,6 +144,8 @@ class GameScene : public engine::Layer {
     engine::MenuItemSprite* m_hintItem = nullptr;
     engine::MenuItemSprite* m_pauseItem = nullptr;
     engine::Sprite* m_clockIcon = nullptr;
+    ZoomView m_zoom;
+    PhotoGesture m_gesture{m_zoom};
     const engine::PlistDictionary* m_packageData = nullptr;
     int m_packageDataWorld = 0;
 };

@@ -9,7 +9,7 @@
 
 class Mask : public engine::Sprite, public engine::TouchDelegate {
   public:
-    /// Touch priority: after the spots (−10) and the play screen (−5).
+    /// Touch priority: after the play screen (−5), which passes on the right photo's touches.
     static constexpr int kTouchPriority = -3;
 
     static Mask* mask();

@@ -1,6 +1,7 @@
 #include "Spot.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include "GameManager.h"
 #include "GameScene.h"
@@ -8,7 +9,6 @@
 #include "Mark.h"
 #include "PackageData.h"
 #include "engine/base/log.h"
-#include "engine/director/director.h"
 #include "engine/render/texture.h"
 
 namespace {
@@ -23,9 +23,9 @@ constexpr int kRightMarkUnderMaskZ = 18;
 // With the mask on, the right photo is read through it, never tapped.
 constexpr float kMaskedTapX = 408;
 
-bool inRange(float v, float low, float high) {
-    return v >= low && v <= high;
-}
+// Taps either side of the gap's middle belong to that photo (a fingertip may land just
+// outside a photo and still find a difference at its edge).
+constexpr float kGapMiddle = (kLeftPhoto.x + kPhotoSize + kRightPhoto.x) / 2;
 }  // namespace
 
 Spot* Spot::spotWithWorldLevelImageSpotStatus(int world, int level, int image, int patch,
@@ -55,8 +55,8 @@ bool Spot::initWithWorldLevelImageSpotStatus(int world, int level, int image, in
                     Helper::patchFileName(world, level, image, patch).c_str());
         if (!Sprite::init()) return false;
     }
-    m_nodeTag = 689 + 2 * patch;
-    m_markTag = 699 + 2 * patch;
+    m_nodeTag = GameScene::kTagFirstPatch + 2 * (patch - 1);
+    m_markTag = GameScene::kTagFirstCircle + 2 * (patch - 1);
     m_status = status;
     m_shown = false;
     setAnchorPoint(engine::Vec2(0, 0));
@@ -97,20 +97,6 @@ engine::Vec2 Spot::rightPhotoPosition(bool mirrored) const {
     return kRightPhoto + engine::Vec2(x, kPhotoSize - m_rect.origin.y - m_rect.size.height);
 }
 
-void Spot::onEnter() {
-    Sprite::onEnter();
-    if (m_status != 0) {
-        engine::Director::instance().touchDispatcher().addTargetedDelegate(this, kTouchPriority,
-                                                                           true);
-    }
-}
-
-void Spot::onExit() {
-    // Whatever the status is by now: off stage, a spot takes no touches.
-    engine::Director::instance().touchDispatcher().removeDelegate(this);
-    Sprite::onExit();
-}
-
 std::string Spot::valueForKey(const std::string& key, const engine::PlistDictionary* dict) {
     if (!dict) return {};
     auto it = dict->find(key);
@@ -144,30 +130,31 @@ void Spot::findRect() {
     m_bottom = y + size.height - 1 == kPhotoSize - 1;
 }
 
-bool Spot::onTouchBegan(engine::Touch* touch) {
-    if (m_status == 0) return false;
-    GameManager* manager = GameManager::sharedManager();
-    const engine::Vec2 tapped = Helper::locationFromTouch(touch);
-    if (manager->getwithMask() && tapped.x > kMaskedTapX) return false;
+float Spot::tapDistance(engine::Vec2 tapped) const {
+    constexpr float kOutOfReach = std::numeric_limits<float>::infinity();
+    if (m_status == 0) return kOutOfReach;
+    const GameManager* manager = GameManager::sharedManager();
+    if (manager->getwithMask() && tapped.x > kMaskedTapX) return kOutOfReach;
 
     engine::Vec2 point = tapped;
-    const float rightX = kRightPhoto.x;
-    if (inRange(point.x, rightX, rightX + kPhotoSize)) {
-        point.x = manager->getmirrorFlip() ? 800 - point.x : point.x - (rightX - kLeftPhoto.x);
+    if (point.x > kGapMiddle) {
+        point.x =
+            manager->getmirrorFlip() ? 800 - point.x : point.x - (kRightPhoto.x - kLeftPhoto.x);
     }
     const engine::Rect onLeftPhoto(kLeftPhoto.x + m_rect.origin.x,
                                    kLeftPhoto.y + kPhotoSize - m_rect.origin.y - m_rect.size.height,
                                    m_rect.size.width, m_rect.size.height);
-    if (!onLeftPhoto.containsPoint(point)) return false;
-    if (m_shown) return true;
+    return onLeftPhoto.distanceTo(point);
+}
 
+void Spot::takeTap(engine::Vec2 tapped) {
+    if (m_shown) return;
     Helper::playEffect("spotright.mp3");
-    const bool fromLeft = inRange(tapped.x, kLeftPhoto.x, kLeftPhoto.x + kPhotoSize);
-    manager
+    const bool fromLeft = tapped.x <= kGapMiddle;
+    GameManager::sharedManager()
         ->addScoreThisMethodDontAddFoundAgainSoUseSeperatelyWithAddFoundFromLeftIsYesCorrectIsYes(
             fromLeft, true);
     show();
-    return true;
 }
 
 engine::Vec2 Spot::markCentre() const {
@@ -217,4 +204,6 @@ void Spot::show() {
         m_leftMark = first;
         m_rightMark = second;
     }
+    // The circles zoom with the photos they mark.
+    if (GameScene* scene = GameScene::sharedScene(); scene && scene == parent()) scene->applyZoom();
 }

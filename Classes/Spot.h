@@ -1,37 +1,37 @@
-// One of the five candidate patches of a photo: the patch sprite itself and the receiver of
-// taps that look for it. Its status says whether it is a difference of this play and on which
-// photo it lies; a found difference gets two circle marks, one on each photo.
+// One of the five candidate patches of a photo: the patch sprite itself, and the judge of the
+// taps the play screen hands it. Its status says whether it is a difference of this play and
+// on which photo it lies; a found difference gets two circle marks, one on each photo.
 //
 // Patch rectangles are in photo pixels with the origin at the photo's top-left corner, y down.
 #pragma once
 
 #include "engine/base/geometry.h"
-#include "engine/input/touch.h"
 #include "engine/nodes/sprite.h"
 #include "engine/platform/plist.h"
 
 class Mark;
 
-class Spot : public engine::Sprite, public engine::TouchDelegate {
+class Spot : public engine::Sprite {
   public:
-    /// Before the play screen's own handler (−5) and the mask (−3).
-    static constexpr int kTouchPriority = -10;
-
     /// Status 0: no difference; 1: laid over the left photo; 2: laid over the right photo.
     /// The spot adds itself to the play screen; a status-0 spot not shown on the photos stays
     /// detached and goes with the autorelease pool at the end of the frame.
     static Spot* spotWithWorldLevelImageSpotStatus(int world, int level, int image, int patch,
                                                    int status);
 
-    void onEnter() override;
-    void onExit() override;
     virtual bool initWithWorldLevelImageSpotStatus(int world, int level, int image, int patch,
                                                    int status);
     virtual int getstatus() const { return m_status; }
     virtual void setstatus(int value) { m_status = value; }
     virtual bool getshown() const { return m_shown; }
     virtual void setshown(bool value) { m_shown = value; }
-    bool onTouchBegan(engine::Touch* touch) override;
+    /// How far a tap lies from this difference, in photo points: 0 on or inside its rectangle
+    /// on either photo. `tapped` is a design point as the photos lie unzoomed. Infinity when
+    /// the tap cannot find it: no difference, or the right photo while the mask hides it.
+    float tapDistance(engine::Vec2 tapped) const;
+    /// A tap that found this difference: the sound, the score of the side tapped, show().
+    /// Once shown, nothing more.
+    void takeTap(engine::Vec2 tapped);
 
     /// Fills the rectangle and the edge flags from the package data file "w<world>.plist".
     void findRect();

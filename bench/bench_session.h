@@ -46,13 +46,15 @@ class RecordingPassThrough : public engine::Renderer {
         m_offscreen = false;
     }
     const std::vector<Draw>& draws() const { return m_draws; }
-    /// Whether the recorded frame drew into a render target (replaying it would differ).
+    /// Whether the recorded frame drew into a render target or clipped (replaying it would
+    /// differ).
     bool drewOffscreen() const { return m_offscreen; }
     engine::Renderer& inner() { return m_inner; }
 
     engine::Size surfaceSize() const override { return m_inner.surfaceSize(); }
     void setSurfaceSize(engine::Size pixels) override { m_inner.setSurfaceSize(pixels); }
     void setDesignSize(engine::Size points) override { m_inner.setDesignSize(points); }
+    void setClearColor(engine::Color3B color) override { m_inner.setClearColor(color); }
     void beginFrame() override { m_inner.beginFrame(); }
     void endFrame() override {
         m_inner.endFrame();
@@ -65,6 +67,11 @@ class RecordingPassThrough : public engine::Renderer {
         }
         m_inner.drawTriangles(texture, vertices, count, color);
     }
+    void pushClipRect(const engine::Rect& designRect) override {
+        if (m_recording) m_offscreen = true;  // a replay would draw unclipped
+        m_inner.pushClipRect(designRect);
+    }
+    void popClipRect() override { m_inner.popClipRect(); }
     void setAdditiveBlending(bool additive) override {
         m_additive = additive;
         m_inner.setAdditiveBlending(additive);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/input/touch.h"
+
 namespace engine::testing {
 
 namespace {
@@ -35,6 +37,7 @@ Harness::Harness(Size design) {
     m_renderer.setDesignSize(design);
     m_renderer.setSurfaceSize(design);
     setCurrentRenderer(&m_renderer);
+    setMinimumTouchSize({});  // a test that wants one sets it
     TextureCache::instance().removeAll();
     AutoreleasePool::instance().drain();
 }

@@ -15,13 +15,24 @@ class RecordingTarget : public RenderTarget {
 
 void RecordingRenderer::beginFrame() {
     m_draws.clear();
+    m_clips.clear();
     ++m_frames;
 }
 
 void RecordingRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count,
                                       Color4B color) {
     if (!vertices || count <= 0) return;
-    m_draws.push_back({texture, std::vector<Vertex>(vertices, vertices + count), color});
+    std::optional<Rect> clip;
+    if (!m_clips.empty()) clip = m_clips.back();
+    m_draws.push_back({texture, std::vector<Vertex>(vertices, vertices + count), color, clip});
+}
+
+void RecordingRenderer::pushClipRect(const Rect& designRect) {
+    m_clips.push_back(m_clips.empty() ? designRect : designRect.intersection(m_clips.back()));
+}
+
+void RecordingRenderer::popClipRect() {
+    if (!m_clips.empty()) m_clips.pop_back();
 }
 
 std::unique_ptr<TextureHandle> RecordingRenderer::createTexture(const Image&, bool) {

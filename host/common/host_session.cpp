@@ -55,6 +55,9 @@ void HostSession::deliver(const engine::DeviceEvent& event) {
         case Kind::TouchCancel:
             surfaceTouch(engine::TouchPhase::Cancelled);
             break;
+        case Kind::Wheel:
+            director.queueWheelAtSurface(event.pixel, event.steps);
+            break;
         case Kind::Back:
             back();
             break;

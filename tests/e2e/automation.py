@@ -103,11 +103,14 @@ def main():
           "store answers a written key and 0 for an unset one")
     game.send("screenshot " + shot)
     check(png_size(shot) == (1024, 600), "the screenshot has the surface size")
-    # 800x480 scaled by 1.25 leaves 12 black pixels at either side, from the very first frame.
+    # 800x480 scaled by 1.25 leaves bars of 12 pixels at either side, in the theme colour
+    # from the very first frame; the design space starts with the main menu's picture row.
+    theme = tuple(game.store("theme_" + c) for c in "rgb")
     middle = png_rows(shot)[300]
     bars = middle[:12] + middle[-12:]
-    check(all(p == (0, 0, 0) for p in bars) and middle[12] != (0, 0, 0),
-          "a --size of another shape letterboxes the game: %s %s" % (middle[11], middle[12]))
+    check(all(p == theme for p in bars),
+          "a --size of another shape letterboxes the game, the bars in the theme colour %s: "
+          "%s %s" % (theme, middle[0], middle[-1]))
     for command in ["tap 400 240", "down 1 100 100", "move 1 120 100", "up 1 120 100",
                     "down 2 10 10", "cancel 2", "drag 600 240 200 240 0.2", "back",
                     "background", "background", "foreground", "surface 1280 720", "frames 3"]:

@@ -385,7 +385,47 @@ INSTANTIATE_TEST_SUITE_P(
                       LetterboxCase{{1280, 720}, {40, 720}, {0, 0}},
                       LetterboxCase{{1280, 720}, {640, 360}, {400, 240}},
                       // 800 x 800: bars above and below.
-                      LetterboxCase{{800, 800}, {400, 160}, {400, 480}}));
+                      LetterboxCase{{800, 800}, {400, 160}, {400, 480}},
+                      // A 844 x 390 phone: 650 x 390 with 97-pixel bars; a touch on a bar
+                      // lands beside the design space.
+                      LetterboxCase{{844, 390}, {97, 390}, {0, 0}},
+                      LetterboxCase{{844, 390}, {747, 0}, {800, 480}},
+                      LetterboxCase{{844, 390}, {16.75f, 195}, {-98.7692f, 240}}));
+
+class WheelReceiver : public engine::WheelDelegate {
+  public:
+    WheelReceiver(std::string name, Journal& journal, bool takes)
+        : m_name(std::move(name)), m_journal(journal), m_takes(takes) {}
+    std::function<void()> onTurn;
+    bool onWheel(Vec2 point, float steps) override {
+        m_journal.push_back(m_name + " " + std::to_string(int(point.x)) + " " +
+                            std::to_string(int(steps)));
+        if (onTurn) onTurn();
+        return m_takes;
+    }
+
+  private:
+    std::string m_name;
+    Journal& m_journal;
+    bool m_takes;
+};
+
+TEST(Director, WheelTurnsGoToTheNewestReceiverThatTakesThemWithTheNextFrame) {
+    Journal journal;
+    Harness harness{kTestDesign};
+    Director& director = Director::instance();
+    director.setFrameSize({1280, 720});  // bars of 40 pixels
+    WheelReceiver old("old", journal, true), declines("declines", journal, false),
+        gone("gone", journal, true);
+    director.addWheelDelegate(&old);
+    director.addWheelDelegate(&gone);
+    director.addWheelDelegate(&declines);
+    declines.onTurn = [&] { director.removeWheelDelegate(&gone); };
+    director.queueWheelAtSurface({640, 360}, 2);
+    EXPECT_TRUE(journal.empty());
+    harness.frame();
+    EXPECT_EQ(journal, (Journal{"declines 400 2", "old 400 2"}));
+}
 
 TEST(Director, ResetTearsEverythingDown) {
     Journal journal;  // outlives the harness, which exits the scenes

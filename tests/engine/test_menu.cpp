@@ -77,6 +77,33 @@ TEST_F(MenuTest, SelectionFollowsTheFingerAndLiftingOffActivatesNothing) {
     EXPECT_EQ(m_activations, 1);
 }
 
+TEST_F(MenuTest, ASmallPictureAnswersATouchAreaOfTheLeastSizeAndTheNearestPictureWins) {
+    // Two 30-point pictures 10 points apart, their grown 60-point areas overlapping.
+    int left = 0;
+    int right = 0;
+    MenuItem* a = MenuItemSprite::create(image(30, 30), image(30, 30), image(30, 30),
+                                         [&](MenuItem*) { ++left; });
+    MenuItem* b = MenuItemSprite::create(image(30, 30), image(30, 30), image(30, 30),
+                                         [&](MenuItem*) { ++right; });
+    a->setPosition(300, 300);  // picture 285..315
+    b->setPosition(340, 300);  // picture 325..355
+    m_menu->addChild(a);
+    m_menu->addChild(b);
+    engine::setMinimumTouchSize({60, 60});
+    EXPECT_EQ(a->touchRect(), engine::Rect(270, 270, 60, 60));
+    EXPECT_EQ(m_item->touchRect(), engine::Rect(70, 70, 60, 60));  // 50 points, grown too
+
+    m_harness.tap({271, 300});  // 14 outside a's picture
+    m_harness.tap({318, 328});  // nearer a's picture than b's
+    m_harness.tap({323, 300});  // nearer b's
+    m_harness.tap({300, 331});  // beyond every area: the game's
+    engine::setMinimumTouchSize({});
+    m_harness.tap({271, 300});  // without a least size only the picture answers
+    EXPECT_EQ(left, 2);
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(m_under->began, 2);
+}
+
 TEST_F(MenuTest, AnItemRemovedWhileAFingerIsOnItIsNeverActivated) {
     m_harness.touchDown(0, {100, 100});
     ASSERT_TRUE(m_item->isSelected());
@@ -165,7 +192,7 @@ TEST(MenuItemSprite, ShowsOneImagePerStateAndPassesTintOn) {
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
     std::string json;
     item->appendDumpFields(json);
-    EXPECT_EQ(json, ",\"enabled\":false");
+    EXPECT_EQ(json, ",\"enabled\":false,\"touch\":[-20,-15,40,30]");
     // The item's tint multiplies each image's own.
     selected->setColor({128, 255, 0});
     disabled->setOpacity(128);

@@ -149,6 +149,48 @@ TEST(Node, WorldBoxComposesParentsAndLayersPlaceTheirCorner) {
     expectRect(layer->boundingBox(), 210, 140, 400, 240);
 }
 
+TEST(Node, AnAdditionalTransformZoomsTheNodeAndItsChildrenWhileItsPositionStays) {
+    Harness harness{kTestDesign};
+    Scene* scene = Scene::create();
+    Node* node = Node::create();
+    node->setContentSize({10, 10});
+    node->setAnchorPoint({0, 0});
+    node->setPosition(20, 30);
+    Node* child = Node::create();
+    child->setContentSize({4, 4});
+    child->setPosition(2, 2);
+    node->addChild(child);
+    scene->addChild(node);
+    Director::instance().runWithScene(scene);
+    harness.frame();
+    // Twice the size about the parent's origin, then 100 to the right.
+    node->setAdditionalTransform(
+        engine::AffineTransform::scale(2, 2).then(engine::AffineTransform::translation(100, 0)));
+    EXPECT_TRUE(Director::instance().needsRedraw());
+    EXPECT_EQ(node->position(), Vec2(20, 30));
+    expectRect(node->boundingBox(), 140, 60, 20, 20);
+    expectRect(child->worldBoundingBox(), 144, 64, 8, 8);
+    EXPECT_EQ(node->convertToNodeSpace({150, 70}), Vec2(5, 5));
+}
+
+TEST(Node, AClipRectReachesTheRendererForItsSubtreeOnly) {
+    Harness harness{kTestDesign};
+    Scene* scene = Scene::create();
+    scene->setPosition(5, 0);  // a clip is in the parent's space: it moves with the parent
+    engine::LayerColor* clipped = engine::LayerColor::create({1, 2, 3, 255}, 100, 50);
+    clipped->setClipRect(Rect(10, 10, 20, 20));
+    clipped->addChild(engine::LayerColor::create({4, 5, 6, 255}, 10, 10));
+    scene->addChild(clipped);
+    scene->addChild(engine::LayerColor::create({7, 8, 9, 255}, 10, 10));
+    Director::instance().runWithScene(scene);
+    harness.frame();
+    const auto& draws = harness.renderer().draws();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].clip, Rect(15, 10, 20, 20));
+    EXPECT_EQ(draws[1].clip, Rect(15, 10, 20, 20));
+    EXPECT_FALSE(draws[2].clip.has_value());
+}
+
 TEST(LayerColor, DrawsOneUntexturedQuadInItsColourAndOpacity) {
     Harness harness{kTestDesign};
     Scene* scene = Scene::create();

@@ -28,6 +28,40 @@ TEST_F(RenderTest, AWideSurfaceShowsAllOfTheDesignBetweenBars) {
     EXPECT_TRUE(near(colorAt(frame, 640, 700), kOrange));
 }
 
+TEST_F(RenderTest, TheBarsShowTheBarColour) {
+    recreateSurface(1280, 720);
+    Director::instance().setBarColor(kOrange.rgb());
+    m_scene->addChild(spriteOf(solidImage(800, 480, kWhite), Vec2(400, 240)));
+    const Image frame = drawFrame();
+    EXPECT_TRUE(near(colorAt(frame, 20, 360), kOrange));
+    EXPECT_TRUE(near(colorAt(frame, 1260, 100), kOrange));
+    EXPECT_TRUE(near(colorAt(frame, 41, 360), kWhite));
+    EXPECT_TRUE(near(colorAt(frame, 1238, 360), kWhite));
+}
+
+TEST_F(RenderTest, AClipRectCutsANodeAndItsChildrenWithinTheEnclosingClip) {
+    recreateSurface(1280, 720);  // the clip maps through the bars' scale and offset
+    // A white picture twice the design's size, clipped to the left half of a frame...
+    Sprite* picture = spriteOf(solidImage(1600, 960, kWhite), Vec2(400, 240));
+    picture->setClipRect(engine::Rect(100, 100, 200, 100));
+    Sprite* child = spriteOf(solidImage(800, 480, kOrange), Vec2(400, 240));
+    picture->addChild(child);  // drawn over its parent, inside the same clip
+    // ...and a child clipped again, to a rectangle reaching beyond its parent's: design
+    // (250, 150) and up, given in the parent's space, whose origin lies at (−400, −240).
+    child->setClipRect(engine::Rect(650, 390, 200, 200));
+    m_scene->addChild(picture);
+    m_scene->addChild(spriteOf(solidImage(20, 20, kWhite), Vec2(500, 400)));  // unclipped
+    const Image frame = drawFrame();
+    EXPECT_TRUE(near(colorAtDesign(frame, 150, 150), kWhite));
+    EXPECT_TRUE(near(colorAtDesign(frame, 275, 175), kOrange));  // both clips
+    EXPECT_TRUE(near(colorAtDesign(frame, 275, 120), kWhite));   // below the child's clip
+    EXPECT_TRUE(near(colorAtDesign(frame, 320, 175), kBlack));   // beyond the parent's
+    EXPECT_TRUE(near(colorAtDesign(frame, 95, 150), kBlack));
+    EXPECT_TRUE(near(colorAtDesign(frame, 150, 205), kBlack));
+    EXPECT_TRUE(near(colorAtDesign(frame, 500, 400), kWhite));  // the clips are gone again
+    EXPECT_TRUE(near(colorAt(frame, 20, 360), kBlack));         // and the bars untouched
+}
+
 class OddSurface : public RenderTest, public ::testing::WithParamInterface<engine::Size> {};
 
 // Odd sizes leave a half pixel to round: a touch on the picture's first or last pixel must

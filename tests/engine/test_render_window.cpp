@@ -80,6 +80,22 @@ TEST_F(WindowEvents, TheLeftMouseButtonIsTouchZero) {
     EXPECT_TRUE(deliver(right).empty());
 }
 
+TEST_F(WindowEvents, TheWheelTurnsAtThePointerAwayFromTheUserPositive) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = 1.5f;
+    wheel.wheel.mouseX = 30;
+    wheel.wheel.mouseY = 40;
+    const auto away = deliver(wheel);
+    expectOne(away, Kind::Wheel, 0, Vec2(30, 40));
+    EXPECT_FLOAT_EQ(away.at(0).steps, 1.5f);
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // "natural" scrolling reports it reversed
+    EXPECT_FLOAT_EQ(deliver(wheel).at(0).steps, -1.5f);
+    wheel.wheel.preciseY = 0;
+    wheel.wheel.preciseX = 2;
+    EXPECT_TRUE(deliver(wheel).empty()) << "sideways scrolling zooms nothing";
+}
+
 TEST_F(WindowEvents, EachFingerIsItsOwnTouchInSurfacePixels) {
     const auto first = deliver(finger(SDL_FINGERDOWN, 9001, 0.25f, 0.5f));
     expectOne(first, Kind::TouchDown, first.at(0).id, Vec2(200, 240));

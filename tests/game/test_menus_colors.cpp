@@ -2,8 +2,10 @@
 #include "ColorButton.h"
 #include "ColorLayer.h"
 #include "ColorLayer2.h"
+#include "GameApplication.h"
 #include "GameSelectionScene.h"
 #include "MainScene.h"
+#include "engine/input/touch.h"
 #include "engine/nodes/layer_color.h"
 #include "menu_screens_fixture.h"
 
@@ -58,7 +60,8 @@ struct TouchCase {
 
 class SwatchTouchTest : public ColorSwatchTest, public ::testing::WithParamInterface<TouchCase> {};
 
-TEST_P(SwatchTouchTest, OnlyTheColourSquareTakesTheTouch) {
+TEST_P(SwatchTouchTest, TheColourSquareAndTheThumbsAreaAroundItTakeTheTouch) {
+    engine::setMinimumTouchSize(GameApplication::kLeastTouchArea);
     runScreen(MainScene::scene());
     harness().touchDown(0, GetParam().point);
     if (GetParam().claimed) {
@@ -73,14 +76,16 @@ TEST_P(SwatchTouchTest, OnlyTheColourSquareTakesTheTouch) {
     }
 }
 
-// Swatch 2's square spans x 100..140, y 14..54; its rim is 2 points wide.
+// Swatch 2's square spans x 100..140, y 14..54, its rim 2 points wide; the 55-point touch
+// area around it x 92.5..147.5, y 6.5..61.5, the next swatch's from 152.5.
 INSTANTIATE_TEST_SUITE_P(Cases, SwatchTouchTest,
                          ::testing::Values(TouchCase{"Middle", {120, 34}, true},
-                                           TouchCase{"LeftEdge", {100, 34}, true},
                                            TouchCase{"TopRightCorner", {140, 54}, true},
-                                           TouchCase{"LeftRim", {99, 34}, false},
-                                           TouchCase{"BottomRim", {120, 13}, false},
-                                           TouchCase{"GapBefore", {90, 34}, false},
+                                           TouchCase{"LeftRim", {99, 34}, true},
+                                           TouchCase{"AreaLeftEdge", {93, 34}, true},
+                                           TouchCase{"AreaBottomRightCorner", {147, 7}, true},
+                                           TouchCase{"BeyondTheArea", {92, 34}, false},
+                                           TouchCase{"BelowTheArea", {120, 6}, false},
                                            TouchCase{"GapAfter", {150, 34}, false}),
                          CaseName());
 

@@ -309,13 +309,8 @@ INSTANTIATE_TEST_SUITE_P(Taps, SpotTapTest,
 TEST_F(SpotTest, MirroredPatchAtTheLeftEdgeIsFoundAcrossItsWholeWidthOnTheRight) {
     startPhoto(GameModeClassic, true);
     Spot* spot = Spot::spotWithWorldLevelImageSpotStatus(1, 1, 1, 1, 2);  // x 0, width 40
-    engine::Touch touch(7, {740, 400});
-    for (float x : {740.0f, 760.0f, 780.0f}) {
-        touch.moveTo({x, 400});
-        EXPECT_TRUE(spot->onTouchBegan(&touch)) << x;
-    }
-    touch.moveTo({739, 400});  // maps to 61, one past the patch
-    EXPECT_FALSE(spot->onTouchBegan(&touch));
+    for (float x : {740.0f, 760.0f, 780.0f}) EXPECT_EQ(spot->tapDistance({x, 400}), 0) << x;
+    EXPECT_FLOAT_EQ(spot->tapDistance({739, 400}), 1);  // maps to 61, one past the patch
 }
 
 TEST_F(SpotTest, WithTheMaskOnlyTheLeftPhotoFindsDifferences) {
@@ -406,7 +401,6 @@ TEST_F(SpotTest, NoDifferenceNotShownIsReleasedWithItsFrame) {
             EXPECT_EQ(spot->referenceCount(), 1);  // nobody but this test holds it
             ++released;
         }
-        EXPECT_FALSE(engine::Director::instance().touchDispatcher().hasDelegate(spot.get()));
     }
     EXPECT_GT(released, 0);
     EXPECT_LT(released, 12);

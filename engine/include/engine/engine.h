@@ -22,6 +22,7 @@
 #include "engine/director/transition_slide.h"
 #include "engine/input/touch.h"
 #include "engine/input/touch_dispatcher.h"
+#include "engine/input/wheel.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/layer.h"
 #include "engine/nodes/layer_color.h"

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/base/thread_check.h"
 #include "engine/director/transition_scene.h"
+#include "engine/input/wheel.h"
 #include "engine/nodes/layer.h"
 #include "engine/nodes/scene.h"
 #include "engine/platform/event_log.h"
@@ -86,7 +87,15 @@ void Director::setRenderer(Renderer* renderer) {
     if (m_renderer) {
         m_renderer->setDesignSize(m_designSize);
         m_renderer->setSurfaceSize(m_frameSize);
+        m_renderer->setClearColor(m_barColor);
     }
+}
+
+void Director::setBarColor(Color3B color) {
+    if (color == m_barColor) return;
+    m_barColor = color;
+    if (m_renderer) m_renderer->setClearColor(color);
+    m_needsRedraw = true;
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -180,6 +189,35 @@ void Director::queueBackKey() {
     ++m_backKeys;
 }
 
+void Director::queueWheel(Vec2 designPoint, float steps) {
+    assertEngineThread();
+    m_wheelQueue.push_back({designPoint, steps});
+}
+
+void Director::addWheelDelegate(WheelDelegate* delegate) {
+    if (!delegate || std::find(m_wheelDelegates.begin(), m_wheelDelegates.end(), delegate) !=
+                         m_wheelDelegates.end()) {
+        return;
+    }
+    m_wheelDelegates.push_back(delegate);
+}
+
+void Director::removeWheelDelegate(WheelDelegate* delegate) {
+    std::erase(m_wheelDelegates, delegate);
+}
+
+void Director::dispatchWheel(Vec2 point, float steps) {
+    // A receiver may unregister others (or itself) while it is called.
+    const std::vector<WheelDelegate*> receivers(m_wheelDelegates.rbegin(), m_wheelDelegates.rend());
+    for (WheelDelegate* receiver : receivers) {
+        if (std::find(m_wheelDelegates.begin(), m_wheelDelegates.end(), receiver) ==
+            m_wheelDelegates.end()) {
+            continue;
+        }
+        if (receiver->onWheel(point, steps)) return;
+    }
+}
+
 void Director::dispatchBackKey() {
     Scene* scene = runningScene();
     if (!scene) return;
@@ -205,6 +243,11 @@ bool Director::mainLoop(float dt) {
     for (const QueuedTouch& touch : touches) {
         if (inTransition && touch.phase == TouchPhase::Began) continue;
         m_touchDispatcher.dispatch(touch.phase, touch.id, touch.point);
+    }
+    std::vector<QueuedWheel> wheels;
+    wheels.swap(m_wheelQueue);
+    for (const QueuedWheel& wheel : wheels) {
+        if (!inTransition) dispatchWheel(wheel.point, wheel.steps);
     }
     for (; m_backKeys > 0; --m_backKeys) dispatchBackKey();
 
@@ -352,7 +395,9 @@ void Director::reset() {
     m_drawEveryFrame = false;
     m_needsRedraw = true;
     m_touchQueue.clear();
+    m_wheelQueue.clear();
     m_backKeys = 0;
+    setBarColor(Color3B{0, 0, 0});
     m_touchDispatcher.cancelAll();
     m_change = Change::None;
     m_dropCovered = false;

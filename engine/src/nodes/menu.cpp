@@ -76,19 +76,30 @@ void Menu::registerWithTouchDispatcher() {
 MenuItem* Menu::itemAt(Vec2 worldPoint, int fingerId) {
     if (!m_enabled || !isShown(this)) return nullptr;
     const std::vector<Node*>& items = drawOrder();
-    // Last drawn is on top.
+    // A picture under the finger wins, the last drawn (on top) first; else the item whose
+    // grown touch area holds the point and whose picture lies nearest.
+    MenuItem* nearest = nullptr;
+    float nearestDistance = 0;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         auto* item = static_cast<MenuItem*>(*it);
-        if (!item->isVisible() || !item->isEnabled() || !item->rect().containsPoint(worldPoint)) {
-            continue;
+        if (!item->isVisible() || !item->isEnabled()) continue;
+        if (item->rect().containsPoint(worldPoint)) {
+            nearest = item;
+            break;
         }
-        const bool heldByAnother =
-            std::any_of(m_selections.begin(), m_selections.end(), [&](const auto& selection) {
-                return selection.first != fingerId && selection.second.get() == item;
-            });
-        return heldByAnother ? nullptr : item;
+        if (!item->touchRect().containsPoint(worldPoint)) continue;
+        const float distance = item->rect().distanceTo(worldPoint);
+        if (!nearest || distance < nearestDistance) {
+            nearest = item;
+            nearestDistance = distance;
+        }
     }
-    return nullptr;
+    if (!nearest) return nullptr;
+    const bool heldByAnother =
+        std::any_of(m_selections.begin(), m_selections.end(), [&](const auto& selection) {
+            return selection.first != fingerId && selection.second.get() == nearest;
+        });
+    return heldByAnother ? nullptr : nearest;
 }
 
 void Menu::select(int fingerId, MenuItem* item) {

@@ -1,6 +1,12 @@
 #include "engine/nodes/menu_item.h"
 
+#include "engine/input/touch.h"
+
 namespace engine {
+
+Rect MenuItem::touchRect() const {
+    return touchAreaAround(rect());
+}
 
 bool MenuItem::init(Callback callback) {
     if (!Node::init()) return false;
@@ -31,6 +37,7 @@ void MenuItem::setEnabled(bool enabled) {
 
 void MenuItem::appendDumpFields(std::string& json) const {
     json += m_enabled ? ",\"enabled\":true" : ",\"enabled\":false";
+    appendTouchArea(json, touchRect());
 }
 
 }  // namespace engine

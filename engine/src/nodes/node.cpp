@@ -1,12 +1,14 @@
 #include "engine/nodes/node.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/actions/action.h"
 #include "engine/actions/grid_actions.h"
 #include "engine/base/log.h"
 #include "engine/base/thread_check.h"
 #include "engine/director/director.h"
+#include "engine/render/renderer.h"
 #include "render/render_hooks.h"
 
 namespace engine {
@@ -212,6 +214,25 @@ Color4B Node::displayedColor() const {
             times(m_color.b, m_passedTint.b), times(m_opacity, m_passedTint.a)};
 }
 
+void Node::setAdditionalTransform(const AffineTransform& transform) {
+    if (transform == m_additional) return;
+    m_additional = transform;
+    markTransformDirty();
+}
+
+void Node::setClipRect(const Rect& rect) {
+    if (m_clipped && rect == m_clip) return;
+    m_clipped = true;
+    m_clip = rect;
+    setNeedsRedraw();
+}
+
+void Node::clearClipRect() {
+    if (!m_clipped) return;
+    m_clipped = false;
+    setNeedsRedraw();
+}
+
 void Node::markTransformDirty() {
     m_transformDirty = true;
     setNeedsRedraw();
@@ -232,7 +253,8 @@ const AffineTransform& Node::nodeToParentTransform() const {
         m_transform = AffineTransform::translation(-anchorInPoints.x, -anchorInPoints.y)
                           .then(AffineTransform::scale(m_scaleX, m_scaleY))
                           .then(AffineTransform::rotation(m_rotation))
-                          .then(AffineTransform::translation(pivot.x, pivot.y));
+                          .then(AffineTransform::translation(pivot.x, pivot.y))
+                          .then(m_additional);
         m_transformDirty = false;
     }
     return m_transform;
@@ -364,6 +386,16 @@ void Node::setGrid(GridEffect* grid) {
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!m_visible) return;
+    if (!m_clipped) {
+        visitClipped(renderer, parentToWorld);
+        return;
+    }
+    renderer.pushClipRect(parentToWorld.apply(m_clip));
+    visitClipped(renderer, parentToWorld);
+    renderer.popClipRect();
+}
+
+void Node::visitClipped(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (m_grid && m_grid->isActive()) {
         render::visitWithGrid(*this, renderer, parentToWorld);
         return;
@@ -386,5 +418,13 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
 void Node::draw(Renderer&, const AffineTransform&) {}
 
 void Node::appendDumpFields(std::string&) const {}
+
+void Node::appendTouchArea(std::string& json, const Rect& worldArea) {
+    char area[128];
+    std::snprintf(area, sizeof area, ",\"touch\":[%g,%g,%g,%g]", double(worldArea.origin.x),
+                  double(worldArea.origin.y), double(worldArea.size.width),
+                  double(worldArea.size.height));
+    json += area;
+}
 
 }  // namespace engine

@@ -286,6 +286,15 @@ void SdlWindow::translate(const SDL_Event& event, std::vector<DeviceEvent>& out)
             out.push_back(
                 makeEvent(Kind::TouchMove, 0, windowToPixels(event.motion.x, event.motion.y)));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            DeviceEvent wheel =
+                makeEvent(Kind::Wheel, 0, windowToPixels(event.wheel.mouseX, event.wheel.mouseY));
+            const float steps = event.wheel.preciseY;
+            wheel.steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -steps : steps;
+            if (wheel.steps != 0) out.push_back(wheel);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -118,11 +118,12 @@ void SdlRenderer::beginFrame() {
     present();
     if (!m_renderer) return;
     m_targets.clear();
+    m_clips.clear();
     applyTarget();
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
     SDL_RenderClear(m_renderer);
-    SDL_RenderSetClipRect(m_renderer, &m_viewport);
+    applyClip();
 }
 
 void SdlRenderer::endFrame() {
@@ -138,15 +139,11 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     SDL_Texture* sdlTexture = sdlTextureOf(texture);
     // A texture without pixels (missing picture, lost surface) draws nothing.
     if (texture && !sdlTexture) return;
+    if (m_clipEmpty) return;
     if (sdlTexture != m_batchTexture) flush();
     m_batchTexture = sdlTexture;
 
-    const Size design = m_design;
-    // A target is the design space at its own pixel size, without bars.
-    const Letterbox mapping =
-        m_targets.empty() ? m_letterbox
-                          : Letterbox::fit(design, Size(float(m_targets.back()->pixelWidth()),
-                                                        float(m_targets.back()->pixelHeight())));
+    const Letterbox mapping = currentMapping();
     const SDL_Color sdlColor{color.r, color.g, color.b, color.a};
     const std::size_t whole = std::size_t(count - count % 3);
     const std::size_t first = m_batch.size();
@@ -252,6 +249,54 @@ void SdlRenderer::copyQuad(const SDL_Vertex* quad) {
                       SDL_RendererFlip(flip));
 }
 
+Letterbox SdlRenderer::currentMapping() const {
+    if (m_targets.empty()) return m_letterbox;
+    // A target is the design space at its own pixel size, without bars.
+    return Letterbox::fit(m_design, Size(float(m_targets.back()->pixelWidth()),
+                                         float(m_targets.back()->pixelHeight())));
+}
+
+void SdlRenderer::pushClipRect(const Rect& designRect) {
+    flush();
+    m_clips.push_back(m_clips.empty() ? designRect : designRect.intersection(m_clips.back()));
+    applyClip();
+}
+
+void SdlRenderer::popClipRect() {
+    if (m_clips.empty()) return;
+    flush();
+    m_clips.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    m_clipEmpty = false;
+    if (!m_renderer) return;
+    // The surface keeps the bars out; a target takes the whole of itself.
+    SDL_Rect bounds = m_viewport;
+    if (!m_targets.empty()) {
+        bounds = {0, 0, m_targets.back()->pixelWidth(), m_targets.back()->pixelHeight()};
+    }
+    if (m_clips.empty()) {
+        SDL_RenderSetClipRect(m_renderer, m_targets.empty() ? &m_viewport : nullptr);
+        return;
+    }
+    const Letterbox mapping = currentMapping();
+    const Rect& clip = m_clips.back();
+    // Design y grows upwards, pixels downwards: the clip's top edge is its smallest pixel row.
+    const Vec2 topLeft = mapping.designToSurface(Vec2(clip.minX(), clip.maxY()));
+    const Vec2 bottomRight = mapping.designToSurface(Vec2(clip.maxX(), clip.minY()));
+    const SDL_Rect wanted{int(std::lround(topLeft.x)), int(std::lround(topLeft.y)),
+                          int(std::lround(bottomRight.x) - std::lround(topLeft.x)),
+                          int(std::lround(bottomRight.y) - std::lround(topLeft.y))};
+    SDL_Rect inside{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&wanted, &bounds, &inside)) {
+        m_clipEmpty = true;
+        return;
+    }
+    SDL_RenderSetClipRect(m_renderer, &inside);
+}
+
 void SdlRenderer::setAdditiveBlending(bool additive) {
     if (additive == m_additive) return;
     flush();
@@ -334,9 +379,11 @@ void SdlRenderer::pushRenderTarget(RenderTarget& target) {
     flush();
     m_targets.push_back(sdlTarget ? sdlTarget : &swallowing);
     if (!m_renderer || !m_targets.back()->sdlTexture()) return;
-    applyTarget();
+    SDL_SetRenderTarget(m_renderer, m_targets.back()->sdlTexture());
+    SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
     SDL_RenderClear(m_renderer);
+    applyClip();
 }
 
 void SdlRenderer::popRenderTarget() {
@@ -347,13 +394,8 @@ void SdlRenderer::popRenderTarget() {
 }
 
 void SdlRenderer::applyTarget() {
-    if (m_targets.empty()) {
-        SDL_SetRenderTarget(m_renderer, nullptr);
-        SDL_RenderSetClipRect(m_renderer, &m_viewport);
-    } else {
-        SDL_SetRenderTarget(m_renderer, m_targets.back()->sdlTexture());
-        SDL_RenderSetClipRect(m_renderer, nullptr);
-    }
+    SDL_SetRenderTarget(m_renderer, m_targets.empty() ? nullptr : m_targets.back()->sdlTexture());
+    applyClip();
 }
 
 bool SdlRenderer::readPixels(Image& out) {

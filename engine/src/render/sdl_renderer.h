@@ -38,10 +38,13 @@ class SdlRenderer : public Renderer {
     Size surfaceSize() const override { return m_surface; }
     void setSurfaceSize(Size pixels) override;
     void setDesignSize(Size points) override;
+    void setClearColor(Color3B color) override { m_clearColor = color; }
     void beginFrame() override;
     void endFrame() override;
     void drawTriangles(const Texture* texture, const Vertex* vertices, int count,
                        Color4B color) override;
+    void pushClipRect(const Rect& designRect) override;
+    void popClipRect() override;
     void setAdditiveBlending(bool additive) override;
     std::unique_ptr<TextureHandle> createTexture(const Image& image, bool nearest) override;
     void setNearestSampling(TextureHandle& handle, bool nearest) override;
@@ -56,6 +59,10 @@ class SdlRenderer : public Renderer {
   private:
     void updateSurfaceMapping();
     void applyTarget();
+    /// The surface or the current target's mapping of design space onto pixels.
+    Letterbox currentMapping() const;
+    /// Sets SDL's clip from the innermost clip rectangle and the current target.
+    void applyClip();
     void flush();
     /// Software renderers: re-routes the textured quads appended to the batch from `first`.
     void routeSoftwareQuads(std::size_t first);
@@ -68,6 +75,9 @@ class SdlRenderer : public Renderer {
     Letterbox m_letterbox;
     SDL_Rect m_viewport{0, 0, 0, 0};
     std::vector<SdlRenderTarget*> m_targets;
+    std::vector<Rect> m_clips;  // design space, each within the one before
+    bool m_clipEmpty = false;   // the innermost clip covers no pixel: draws are dropped
+    Color3B m_clearColor{0, 0, 0};
 
     std::vector<SDL_Vertex> m_batch;
     SDL_Texture* m_batchTexture = nullptr;

@@ -55,6 +55,20 @@ struct Rect {
     constexpr bool intersects(const Rect& o) const {
         return !(o.minX() > maxX() || o.maxX() < minX() || o.minY() > maxY() || o.maxY() < minY());
     }
+    /// The part both cover; an empty rectangle (zero size) where they do not meet.
+    Rect intersection(const Rect& o) const {
+        const float left = std::fmax(minX(), o.minX());
+        const float bottom = std::fmax(minY(), o.minY());
+        const float right = std::fmin(maxX(), o.maxX());
+        const float top = std::fmin(maxY(), o.maxY());
+        return {left, bottom, std::fmax(0.0f, right - left), std::fmax(0.0f, top - bottom)};
+    }
+    /// The distance from `p` to the nearest point of the rectangle; 0 inside or on an edge.
+    float distanceTo(Vec2 p) const {
+        const float dx = std::fmax(std::fmax(minX() - p.x, 0.0f), p.x - maxX());
+        const float dy = std::fmax(std::fmax(minY() - p.y, 0.0f), p.y - maxY());
+        return std::sqrt(dx * dx + dy * dy);
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 

@@ -1,5 +1,5 @@
 // The director runs the scene stack and the frame. One frame, in this order:
-//   1. input queued since the last frame (touches, back key) is dispatched;
+//   1. input queued since the last frame (touches, wheel turns, back key) is dispatched;
 //   2. timers (scheduler), unless paused;
 //   3. actions (action manager), unless paused;
 //   4. a pending scene change (replace, push or pop; the last request of the frame wins);
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/actions/action_manager.h"
+#include "engine/base/color.h"
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
 #include "engine/director/scheduler.h"
@@ -26,6 +27,7 @@ namespace engine {
 class Renderer;
 class Scene;
 class TransitionScene;
+class WheelDelegate;
 
 class Director {
   public:
@@ -96,6 +98,15 @@ class Director {
         queueTouch(phase, id, surfaceToDesign(pixel));
     }
     void queueBackKey();
+    /// A wheel turn at a design point, delivered with the touches of the next frame.
+    void queueWheel(Vec2 designPoint, float steps);
+    void queueWheelAtSurface(Vec2 pixel, float steps) { queueWheel(surfaceToDesign(pixel), steps); }
+    void addWheelDelegate(WheelDelegate* delegate);
+    void removeWheelDelegate(WheelDelegate* delegate);
+
+    /// What the bars beside the design space show (the screens' background colour).
+    void setBarColor(Color3B color);
+    Color3B barColor() const { return m_barColor; }
 
     /// Runs one frame of dt seconds; answers whether it drew (a host may skip its swap).
     bool mainLoop(float dt);
@@ -123,6 +134,7 @@ class Director {
     void retire(Scene& scene, bool cleanup);
     bool isInStack(const Scene* scene) const;
     void dispatchBackKey();
+    void dispatchWheel(Vec2 point, float steps);
     void drawFrame();
     /// Averages the frame rate over a few frames and marks a redraw when its figures change.
     void updateFrameStats(float dt);
@@ -157,6 +169,13 @@ class Director {
     };
     std::vector<QueuedTouch> m_touchQueue;
     int m_backKeys = 0;
+    struct QueuedWheel {
+        Vec2 point;
+        float steps;
+    };
+    std::vector<QueuedWheel> m_wheelQueue;
+    std::vector<WheelDelegate*> m_wheelDelegates;  // oldest first; not retained
+    Color3B m_barColor{0, 0, 0};
 
     Scheduler m_scheduler;
     ActionManager m_actionManager;

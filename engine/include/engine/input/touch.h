@@ -27,6 +27,13 @@ class Touch : public Ref {
     Vec2 m_location;
 };
 
+/// The least touch area a side of whatever a finger presses (buttons, swatches), in design
+/// points: a thumb needs more than a small picture. None until the game sets it.
+void setMinimumTouchSize(Size points);
+Size minimumTouchSize();
+/// A picture's box grown about its centre to at least the minimum touch size.
+Rect touchAreaAround(const Rect& box);
+
 /// A receiver asked, in priority order, whether it claims a touch's beginning. The claimer
 /// gets that touch's moves, end and cancellation.
 class TouchDelegate {

@@ -1,5 +1,6 @@
 // Buttons. A `Menu` is a layer that owns menu items and takes touches at priority −128,
-// swallowing: a touch that begins on an enabled, visible item selects it, the selection
+// swallowing: a touch that begins on an enabled, visible item (its picture, or the touch area
+// around a small one) selects it, the selection
 // follows the finger, and lifting on the selected item activates it. Each finger keeps its
 // own selection, so two players can press two items at once.
 #pragma once
@@ -35,8 +36,8 @@ class Menu : public Layer {
     const char* className() const override { return "Menu"; }
 
   private:
-    /// The topmost enabled, visible item of this menu under the point that no other finger
-    /// holds, or nullptr.
+    /// The enabled, visible item of this menu that answers the point (see itemAt's rule) and
+    /// that no other finger holds, or nullptr.
     MenuItem* itemAt(Vec2 worldPoint, int fingerId);
     /// Moves a finger's selection to `item` (nullptr: none), unselecting the one it leaves.
     void select(int fingerId, MenuItem* item);

@@ -19,8 +19,11 @@ class MenuItem : public Node {
     bool isSelected() const { return m_selected; }
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
-    /// The item's box in world space: what a touch must hit.
+    /// The item's box in world space, its picture.
     Rect rect() const { return worldBoundingBox(); }
+    /// What a touch must hit, in world space: the box, grown about its centre to at least the
+    /// minimum touch size (engine/input/touch.h), so a small picture still answers a fingertip.
+    Rect touchRect() const;
 
     void appendDumpFields(std::string& json) const override;
     const char* className() const override { return "MenuItem"; }

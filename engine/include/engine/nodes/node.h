@@ -84,7 +84,18 @@ class Node : public Ref {
     /// What the node's picture is drawn with: its own tint and opacity times the passed ones.
     Color4B displayedColor() const;
 
-    // Transforms (cached behind a dirty flag).
+    /// An extra transform applied after the node's own, in the parent's space: a view that
+    /// zooms and pans a group of siblings together while their positions stay put.
+    const AffineTransform& additionalTransform() const { return m_additional; }
+    void setAdditionalTransform(const AffineTransform& transform);
+    /// The node and its children draw only inside `rect`, given in the parent's space (so the
+    /// additional transform does not move it); within an enclosing clip, inside both.
+    void setClipRect(const Rect& rect);
+    void clearClipRect();
+    bool hasClipRect() const { return m_clipped; }
+    const Rect& clipRect() const { return m_clip; }
+
+    // Transforms (cached behind a dirty flag), the additional one included.
     const AffineTransform& nodeToParentTransform() const;
     AffineTransform nodeToWorldTransform() const;
     AffineTransform worldToNodeTransform() const;
@@ -136,6 +147,8 @@ class Node : public Ref {
 
   protected:
     Node();
+    /// For dumps of what a finger presses: `,"touch":[x,y,w,h]`, the area in world space.
+    static void appendTouchArea(std::string& json, const Rect& worldArea);
     void markTransformDirty();
     /// The picture changed: when this node is on stage, the next frame draws.
     void setNeedsRedraw();
@@ -145,6 +158,7 @@ class Node : public Ref {
 
   private:
     void setParent(Node* parent) { m_parent = parent; }
+    void visitClipped(Renderer& renderer, const AffineTransform& parentToWorld);
     void detachChild(Node* child, bool cleanup);
 
     std::vector<Node*> m_children;
@@ -168,6 +182,9 @@ class Node : public Ref {
     std::uint8_t m_opacity = 255;
     Color4B m_passedTint;
 
+    AffineTransform m_additional = AffineTransform::identity();
+    bool m_clipped = false;
+    Rect m_clip;
     mutable AffineTransform m_transform;
     mutable bool m_transformDirty = true;
 

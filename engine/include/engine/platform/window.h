@@ -30,6 +30,7 @@ struct DeviceEvent {
         TouchMove,
         TouchUp,
         TouchCancel,
+        Wheel,  // the mouse wheel at `pixel`: `steps` > 0 away from the user
         Back,
         Background,
         Foreground,
@@ -42,6 +43,7 @@ struct DeviceEvent {
     Vec2 pixel;  // surface pixels, origin top left
     int width = 0;
     int height = 0;
+    float steps = 0;
 };
 
 class Window {

@@ -40,6 +40,8 @@ class Renderer {
     /// given, a point is a pixel.
     virtual void setDesignSize(Size points) = 0;
 
+    /// The colour the frame starts from: what the bars show beside the design space.
+    virtual void setClearColor(Color3B color) = 0;
     virtual void beginFrame() = 0;
     virtual void endFrame() = 0;
 
@@ -47,6 +49,10 @@ class Renderer {
     /// all vertices, with straight (non-premultiplied) alpha.
     virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int count,
                                Color4B color) = 0;
+    /// Draws that follow are cut to `designRect` (within the clip already in force, if any),
+    /// until the matching pop. Pushes and pops pair up within a frame.
+    virtual void pushClipRect(const Rect& designRect) = 0;
+    virtual void popClipRect() = 0;
     /// Additive blending (particles) for the draws that follow, until set back.
     virtual void setAdditiveBlending(bool /*additive*/) {}
     /// Convenience: a quad of corners bottom-left, bottom-right, top-right, top-left.
