@@ -41,7 +41,7 @@ void SaveNotice::show() {
     if (scene->getChildByTag(kTag)) return;
     const engine::Size design = director.designSize();
     auto* strip =
-        engine::LayerColor::create(engine::Color4B{0, 0, 0, 190}, design.width, kStripHeight);
+        engine::LayerColor::create(engine::Color4B{0, 0, 0, 230}, design.width, kStripHeight);
     strip->setPosition(0, design.height - kStripHeight);
     engine::Label* label = Helper::createUnlocalizedLabelWithString(
         Helper::getLocalizedStringWithString(kText), engine::colors::kWhite, kFontSize);
