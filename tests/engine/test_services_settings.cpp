@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/platform/file_utils.h"
 #include "engine/storage/settings_store.h"
 #include "services_support.h"
 
@@ -185,6 +186,29 @@ TEST(SettingsStore, AStoreOpenedLaterKeepsWhatWasWrittenBeforeItOpened) {
         store.setInt("star_classic11", 3);
     }
     EXPECT_EQ(rawQuery(other, "SELECT value FROM settings WHERE key = 'star_classic11'"), "3");
+}
+
+// Before a store is named nothing stands in for it (no store of the writable folder, no
+// memory store that would answer saved): writes wait, flushes are pending, and the first
+// opening takes them.
+TEST(SettingsStore, WritesBeforeTheFirstOpeningWaitForIt) {
+    TempDir dir;
+    engine::FileUtils& files = engine::FileUtils::instance();
+    const std::string writable = files.writablePath();
+    files.setWritableDir(dir / "writable");
+    const std::string path = dir / "settings.sqlite";
+    {
+        SettingsStore store;
+        EXPECT_EQ(store.getInt("theme_r", 7), 7);
+        store.setInt("theme_r", 233);
+        EXPECT_EQ(store.getInt("theme_r"), 233);
+        EXPECT_EQ(store.flush(), FlushResult::Pending);
+        EXPECT_FALSE(std::filesystem::exists(dir / "writable/settings.sqlite"));
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(store.flush(), FlushResult::Saved);
+    }
+    files.setWritableDir(writable);
+    EXPECT_EQ(rawQuery(path, "SELECT value FROM settings WHERE key = 'theme_r'"), "233");
 }
 
 // The child writes and flushes in rounds, telling the parent each flushed round, and keeps
