@@ -158,18 +158,10 @@ SettingsStore::~SettingsStore() {
 }
 
 bool SettingsStore::open(const std::string& path) {
-    // Writes made before any store was named belong to this one.
-    std::map<std::string, int> early;
-    std::vector<std::string> earlyOrder;
-    if (m_path.empty() && !m_db) {
-        early = std::move(m_held);
-        earlyOrder = std::move(m_heldOrder);
-    }
+    // Closing keeps the writes made before any store was named: they belong to this one.
     close();
     m_path = path;
     m_openFailed = false;
-    m_held = std::move(early);
-    m_heldOrder = std::move(earlyOrder);
     m_failure.clear();
     m_failureLogged.clear();
     m_busyLogged = false;
@@ -220,7 +212,6 @@ void SettingsStore::openLater(const std::string& path) {
     m_path = path;
     m_deferred = true;
     m_openFailed = false;
-    clearHeld();
     m_failure.clear();
     m_failureLogged.clear();
 }
@@ -339,7 +330,11 @@ void SettingsStore::close() {
     }
     closeConnection();
     scheduleRetry(false);
+    // What this store could not keep goes with it; writes made while none is named (before
+    // the first opening, or after a close) wait for the next.
     if (!m_path.empty()) clearHeld();
+    m_path.clear();
+    m_openFailed = false;
     m_flushDue = false;
 }
 

@@ -46,7 +46,8 @@ class SettingsStore {
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     /// Opens (or re-opens) the store at `path`; answers false only if no store can be read.
-    /// Writes made before the first opening go into it.
+    /// Writes made while no store is named (before the first opening, or after a close) go
+    /// into it; until then their flushes answer pending.
     bool open(const std::string& path);
     /// Puts off opening a store that does not exist yet, so has nothing to read, until
     /// openDeferred(). Meanwhile reads answer defaults or the writes, which are held in memory,
@@ -55,7 +56,7 @@ class SettingsStore {
     /// Opens the store given to openLater and flushes what was held if a flush was asked for;
     /// answers that flush (saved when none was due). Saved when no opening is put off.
     FlushResult openDeferred();
-    /// Flushes and closes. Writes that cannot be saved now are lost, with a log line.
+    /// Flushes and closes. Writes that cannot be saved now are lost (the flush logged why).
     void close();
     /// Open, or to be opened at openDeferred().
     bool isOpen() const { return m_db != nullptr || m_deferred; }
