@@ -1,5 +1,5 @@
-"""The web build's saved progress in headless Chromium: a second tab of the game is told that
-it keeps nothing and leaves the first tab's stars alone; a tab closed on the last clear screen,
+"""The web build's saved progress in headless Chromium: a second tab of the game (with the Web
+Locks API or without) is told that it keeps nothing and leaves the first tab's stars alone; a tab closed on the last clear screen,
 or at once after its "next", keeps the level; a storage quota of one byte is told and the
 progress is saved once there is room; a database held open by a tab of an older version
 neither keeps the game on its loading screen nor is kept from moving on.
@@ -98,6 +98,27 @@ def closed_on_the_result(chromium, site, after_next):
             game.send("wait 0.1")
         page.call("Page.close")
         return progress_in_a_new_tab(browser, site, what)
+    finally:
+        browser.close()
+
+
+NO_WEB_LOCKS = """Object.defineProperty(Navigator.prototype, "locks", {get: () => undefined});"""
+
+
+def two_tabs_without_web_locks(chromium, site):
+    """A page not served securely has no Web Locks: the first tab answers the second."""
+    browser = Browser(chromium)
+    try:
+        def without_locks(page):
+            page.call("Page.addScriptToEvaluateOnNewDocument", {"source": NO_WEB_LOCKS})
+        first, _ = game_page(browser, site, without_locks)
+        second, _ = game_page(browser, site, without_locks)
+        told = second.evaluate(NOTICE)
+        print("without Web Locks the second tab says: %r" % told)
+        failed = [] if "another tab" in told else ["without Web Locks the second tab was not told"]
+        if "another tab" in first.evaluate(NOTICE):
+            failed.append("without Web Locks the first tab was told it is the second")
+        return failed
     finally:
         browser.close()
 
@@ -205,6 +226,7 @@ def main():
     site = Site(site_dir)
     cases = {
         "two tabs": lambda: two_tabs(chromium, site),
+        "two tabs without Web Locks": lambda: two_tabs_without_web_locks(chromium, site),
         "closed on the last clear screen": lambda: closed_on_the_result(chromium, site, False),
         "closed after the last next": lambda: closed_on_the_result(chromium, site, True),
         "one-byte quota": lambda: one_byte_quota(chromium, site),
