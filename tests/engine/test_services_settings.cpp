@@ -353,6 +353,8 @@ TEST_P(SettingsStoreReadOnly, ShowsItsValuesFailsEveryFlushAndIsNeverMoved) {
         EXPECT_EQ(store.getInt("star_classic11"), 3);
         EXPECT_TRUE(store.getBool("unlocked_classic12"));
         EXPECT_FALSE(store.hasKey("score_classic11"));
+        EXPECT_EQ(store.flush(), FlushResult::Saved);  // nothing to keep yet
+        EXPECT_EQ(store.failure(), "the store cannot be written");
 
         // The session goes on with what it wrote; no flush can keep it, and only the first
         // failure logs.

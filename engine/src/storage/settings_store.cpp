@@ -8,7 +8,6 @@
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/platform/event_log.h"
-#include "engine/platform/file_utils.h"
 #include "platform/device_files.h"
 
 namespace engine {
@@ -415,14 +414,12 @@ FlushResult SettingsStore::commit() {
     } else if (!m_db || m_readOnly) {
         // Nothing can be kept: a store that could not be opened, or one that cannot be written.
         if (!m_held.empty() || m_openFailed) {
-            if (m_failure.empty()) m_failure = "no store is open";
             failed(m_failure);
             result = FlushResult::Failed;
         }
     } else if (!m_held.empty()) {
         result = writeHeld();
     }
-    if (result == FlushResult::Saved) m_failure.clear();
     // Written after the commit: a reader of the log sees what the flush achieved.
     EventLog::instance().write(
         "flush", std::string("\"result\":") + EventLog::quote(flushResultName(result)));
@@ -468,6 +465,7 @@ FlushResult SettingsStore::writeHeld() {
     }
     clearHeld();
     m_busyLogged = false;
+    m_failure.clear();
     m_failureLogged.clear();
     platform::persistWritableFiles();
     return FlushResult::Saved;

@@ -71,7 +71,8 @@ class SettingsStore {
     /// the answer is pending or failed, the director retries every kRetrySeconds. Inside a
     /// batch it only marks the flush due and answers pending.
     FlushResult flush();
-    /// Why the last flush failed; empty after a saved one.
+    /// Why the store cannot keep writes (no store, read-only) or the last flush failed; empty
+    /// while saves succeed.
     const std::string& failure() const { return m_failure; }
     /// Called once a launch, at the first failed flush or failed opening: the player is about
     /// to lose progress. Called at once when the store has already failed.
