@@ -320,6 +320,29 @@ TEST(SettingsStoreFaults, ALockedStoreIsPendingThenSavedOnceFree) {
     EXPECT_EQ(store.flush(), FlushResult::Saved);
 }
 
+// Another game on the same folder is in the middle of a save as this one starts: the store
+// opens with its values, and this launch's writes wait for the lock.
+TEST(SettingsStoreFaults, AStoreOpenedWhileAnotherProcessWritesItOpensAndWaits) {
+    TempDir dir;
+    const std::string path = dir / "settings.sqlite";
+    {
+        SettingsStore first;
+        ASSERT_TRUE(first.open(path));
+        writeAll(first, oldValues());
+    }
+    WriteLockHolder other(path);
+    LogCapture logs;
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_TRUE(store.failure().empty());
+    EXPECT_EQ(store.getInt("star_classic11"), 1);
+    store.setInt("star_classic11", 3);
+    EXPECT_EQ(store.flush(), FlushResult::Pending);
+    other.release();
+    EXPECT_EQ(store.flush(), FlushResult::Saved);
+    EXPECT_EQ(snapshot(path).values["star_classic11"], 3);
+}
+
 // What every flush event of the log at `path` says, in order.
 std::vector<std::string> flushResults(const std::string& path) {
     std::vector<std::string> results;

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Opening may wait a moment for another process's write; a flush never does (it is retried).
-constexpr int kOpenBusyTimeoutMs = 2000;
+// Opening may wait a moment for another process's recovery of the log; a flush never waits
+// (it is retried), and another process's write does not keep a sound store from opening.
+constexpr int kOpenBusyTimeoutMs = 250;
 // The last flush, at the end of a session, may: no later chance comes.
 constexpr int kClosingBusyTimeoutMs = 1000;
 constexpr const char* kRetryKey = "settingsRetry";
@@ -105,9 +106,14 @@ std::string notTheFilesFault(int extendedCode) {
 // Journal, durability and the table, on a file that passed the checks. Taking the write lock
 // proves that the store can be written, which opening it does not (a read-only index of the
 // write-ahead log, say).
-bool configure(sqlite3* db) {
-    return queryText(db, "PRAGMA journal_mode=WAL") == "wal" &&
-           exec(db, "PRAGMA synchronous=FULL") && exec(db, "BEGIN IMMEDIATE") &&
+// While another process writes a store that has our table, that proof waits for the first flush.
+bool configure(sqlite3* db, Table table) {
+    if (queryText(db, "PRAGMA journal_mode=WAL") != "wal" || !exec(db, "PRAGMA synchronous=FULL")) {
+        return false;
+    }
+    const int begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (begun == SQLITE_BUSY && table == Table::Ours) return true;
+    return begun == SQLITE_OK &&
            exec(db,
                 "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT "
                 "NULL)") &&
@@ -246,7 +252,7 @@ SettingsStore::Outcome SettingsStore::connect(const std::string& name, int flags
         const Table table = sound ? settingsTable(m_db) : Table::Foreign;
         const bool ready =
             table != Table::Foreign &&
-            (writable ? configure(m_db) && prepareStatements(true)
+            (writable ? configure(m_db, table) && prepareStatements(true)
                       // A store we cannot write may lack the table: every read answers its default.
                       : table == Table::Missing || prepareStatements(false));
         if (ready) {
@@ -325,7 +331,10 @@ void SettingsStore::close() {
     if (m_db) {
         // Whatever a batch holds back: closing must not drop it. A failure is logged there.
         sqlite3_busy_timeout(m_db, kClosingBusyTimeoutMs);
-        commit();
+        if (commit() == FlushResult::Pending) {
+            log("settings: the store stayed busy; %zu values are lost [%s]", m_held.size(),
+                m_path.c_str());
+        }
     }
     closeConnection();
     scheduleRetry(false);

@@ -58,8 +58,9 @@ class SettingsStore {
     FlushResult openDeferred();
     /// Flushes and closes. Writes that cannot be saved now are lost (the flush logged why).
     void close();
-    /// Open, or to be opened at openDeferred().
-    bool isOpen() const { return m_db != nullptr || m_deferred; }
+    /// A store was named: open, to be opened at openDeferred(), or one that could not be
+    /// opened (failure() says why).
+    bool isOpen() const { return !m_path.empty(); }
 
     bool getBool(const std::string& key, bool defaultValue = false);
     int getInt(const std::string& key, int defaultValue = 0);
