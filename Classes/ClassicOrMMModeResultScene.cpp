@@ -1,5 +1,6 @@
 #include "ClassicOrMMModeResultScene.h"
 
+#include <optional>
 #include <string>
 
 #include "BGLayer.h"
@@ -26,6 +27,9 @@ engine::Sprite* star(engine::Color3B tint, engine::Vec2 position) {
     sprite->setPosition(position);
     return sprite;
 }
+
+// The last result stored, so that the screen shows what was stored when its clear screen did it.
+std::optional<ClassicOrMMModeResultScene::LevelResult> g_lastStored;
 
 // Flags only ever go from false to true.
 void setFlagOnce(const std::string& key) {
@@ -67,10 +71,13 @@ bool ClassicOrMMModeResultScene::init() {
 
     m_world = manager->getworld();
     m_level = manager->getlevel();
-    storeProgress(GameManager::gameMode());
+    const LevelResult result = storeLevelResult(GameManager::gameMode(), m_world, m_level,
+                                                manager->gettimeLimit() - manager->getduration());
+    m_score = result.secondsLeft;
+    m_earnedStars = result.stars;
+    m_newBest = result.newBest;
     scheduleOnce(
         "addStar0", [this] { addStar0(); }, kStepDelay);
-    engine::SettingsStore::instance().flush();
     return true;
 }
 
@@ -96,27 +103,37 @@ void ClassicOrMMModeResultScene::addMenu() {
     buttonSetDisabled();
 }
 
-void ClassicOrMMModeResultScene::storeProgress(int mode) {
-    // One commit: a crash between the best score and the stars must not keep one of them.
-    engine::SettingsStore::Batch batch(engine::SettingsStore::instance());
-    GameManager* manager = GameManager::sharedManager();
-    const bool expert = mode == GameModeMM;
-    setFlagOnce(Helper::keyWithPrefixWorldLevel(expert ? "played_mm" : "played_classic_w_l",
-                                                m_world, m_level));
-    if (m_level <= kLastLevelThatUnlocks) {
-        setFlagOnce(Helper::keyWithPrefixWorldLevel(expert ? "unlocked_mm" : "unlocked_classic",
-                                                    m_world, m_level + 1));
+ClassicOrMMModeResultScene::LevelResult ClassicOrMMModeResultScene::storeLevelResult(
+    int mode, int world, int level, int secondsLeft) {
+    if (g_lastStored && g_lastStored->mode == mode && g_lastStored->world == world &&
+        g_lastStored->level == level && g_lastStored->secondsLeft == secondsLeft) {
+        return *g_lastStored;
     }
-
-    m_score = manager->gettimeLimit() - manager->getduration();
-    m_earnedStars = starsForScore(m_score);
-    if (expert) {
-        m_newBest = Helper::setBestScoreForMMModeWithWorldLevelStar(m_world, m_level, m_score);
-        Helper::setStarForMMModeWithWorldLevelStar(m_world, m_level, m_earnedStars);
-    } else {
-        m_newBest = Helper::setBestScoreForClassicModeWithWorldLevelStar(m_world, m_level, m_score);
-        Helper::setStarForClassicModeWithWorldLevelStar(m_world, m_level, m_earnedStars);
+    LevelResult result{mode, world, level, secondsLeft, starsForScore(secondsLeft), false};
+    engine::SettingsStore& store = engine::SettingsStore::instance();
+    {
+        // One commit: a crash between the best score and the stars must not keep one of them.
+        engine::SettingsStore::Batch batch(store);
+        const bool expert = mode == GameModeMM;
+        setFlagOnce(Helper::keyWithPrefixWorldLevel(expert ? "played_mm" : "played_classic_w_l",
+                                                    world, level));
+        if (level <= kLastLevelThatUnlocks) {
+            setFlagOnce(Helper::keyWithPrefixWorldLevel(expert ? "unlocked_mm" : "unlocked_classic",
+                                                        world, level + 1));
+        }
+        if (expert) {
+            result.newBest =
+                Helper::setBestScoreForMMModeWithWorldLevelStar(world, level, secondsLeft);
+            Helper::setStarForMMModeWithWorldLevelStar(world, level, result.stars);
+        } else {
+            result.newBest =
+                Helper::setBestScoreForClassicModeWithWorldLevelStar(world, level, secondsLeft);
+            Helper::setStarForClassicModeWithWorldLevelStar(world, level, result.stars);
+        }
     }
+    store.flush();
+    g_lastStored = result;
+    return result;
 }
 
 void ClassicOrMMModeResultScene::onEntranceFinished() {

@@ -1,6 +1,8 @@
-// The level result of classic and expert mode. When made it turns the seconds left on the
-// level clock into the score and 0 to 3 stars and stores the played and unlocked flags, the
-// best score and the best stars, so leaving at once keeps the result. Then the stars appear
+// The level result of classic and expert mode. The seconds left on the level clock are the
+// score, worth 0 to 3 stars; the played and unlocked flags, the best score and the best stars
+// are stored the moment the result is known (on the clear screen of the level's last photo,
+// which shows the score), so leaving at any point after keeps the result; this screen then
+// shows what was stored. Then the stars appear
 // one every 0.5 s, a new best score is celebrated, and only after that the buttons home,
 // level, restart and next work. The back key leaves for the main menu at any time.
 #pragma once
@@ -18,6 +20,19 @@ class ClassicOrMMModeResultScene : public engine::Layer {
     static engine::Scene* scene();
     /// 0 stars for 40 s left or less, 1 up to 80, 2 up to 120, 3 above.
     static int starsForScore(int secondsLeft);
+
+    struct LevelResult {
+        int mode;
+        int world;
+        int level;
+        int secondsLeft;
+        int stars;
+        bool newBest;  // the score beat the stored best
+    };
+    /// Stores a finished level's result in one flush and answers it; the same result again
+    /// (the screen after the clear screen that stored it) answers the first answer and writes
+    /// nothing.
+    static LevelResult storeLevelResult(int mode, int world, int level, int secondsLeft);
 
     bool init() override;
     void onEntranceFinished() override;
@@ -44,7 +59,6 @@ class ClassicOrMMModeResultScene : public engine::Layer {
 
   private:
     void addMenu();
-    void storeProgress(int mode);
     /// The full star over empty star `index` (0..2).
     void addFullStar(int index);
     /// The next star while the counter is below the earned stars, else addNewBest.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BGLayer.h"
+#include "ClassicOrMMModeResultScene.h"
 #include "GameManager.h"
 #include "Helper.h"
 #include "PictureButton.h"
@@ -50,6 +51,11 @@ void pulse(engine::Node* node) {
         {engine::ScaleTo::create(0.15f, 1.5f), engine::ScaleTo::create(0.1f, 1.0f)}));
 }
 
+// Classic and expert: a hint left takes 20 seconds off the time used.
+int durationAfterHintBonus(int duration, int hintsLeft) {
+    return hintsLeft > 0 ? std::max(duration - kHintBonusSeconds, 0) : duration;
+}
+
 std::string joined(int a, int b, int c) {
     return std::to_string(a) + "-" + std::to_string(b) + "-" + std::to_string(c);
 }
@@ -84,6 +90,14 @@ bool ClearScene::init() {
     addMenu(mode);
     scheduleFirstStep(mode);
     Helper::playEffect("win.mp3");
+    // The level's result is known now, before its bonus is counted on screen: a player who
+    // leaves here keeps it.
+    if ((mode == GameModeClassic || mode == GameModeMM) &&
+        manager->getImageAccordingToIndex() == 3) {
+        ClassicOrMMModeResultScene::storeLevelResult(
+            mode, world, level,
+            manager->gettimeLimit() - durationAfterHintBonus(manager->getduration(), m_hintLeft));
+    }
     return true;
 }
 
@@ -214,7 +228,7 @@ void ClearScene::onBackKey() {
 void ClearScene::step2ForClassicOrMMMode() {
     Helper::playEffect("bonusup.mp3");
     pulse(m_hintLabel);
-    m_firstTarget = std::max(GameManager::sharedManager()->getduration() - kHintBonusSeconds, 0);
+    m_firstTarget = durationAfterHintBonus(GameManager::sharedManager()->getduration(), m_hintLeft);
     schedule(
         kStep3Key, [this](float) { step3ForClassicOrMMMode(); }, kCountInterval);
 }

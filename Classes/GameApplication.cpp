@@ -10,6 +10,7 @@
 #include "GameManager.h"
 #include "Helper.h"
 #include "MainScene.h"
+#include "SaveNotice.h"
 #include "Spot.h"
 #include "engine/audio/audio.h"
 #include "engine/director/director.h"
@@ -104,6 +105,7 @@ void GameApplication::didFinishLaunching() {
     engine::Audio& audio = engine::Audio::instance();
 
     deletePlainPhotoCopies();
+    SaveNotice::listenToTheStore();
 
     director.setDisplayStats(true);
     director.setAnimationInterval(1.0 / 60);

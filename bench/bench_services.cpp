@@ -31,7 +31,8 @@ class StoreFixture : public benchmark::Fixture {
                 }
             }
         }
-        if (!m_store.flush()) state.SkipWithError("cannot fill the store");
+        if (m_store.flush() != engine::FlushResult::Saved)
+            state.SkipWithError("cannot fill the store");
     }
     void TearDown(benchmark::State&) override {
         m_store.close();

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store.hasKey("sound");
     store.setInt("score_classic11", 77);
     store.setBool("sound", true);
-    if (!store.flush()) fuzz::fail("a fresh or sound store did not flush");
+    if (store.flush() != engine::FlushResult::Saved)
+        fuzz::fail("a fresh or sound store did not flush");
     store.close();
 
     // What was flushed is there after a re-open, whatever the file held before.

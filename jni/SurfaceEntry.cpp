@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/storage/settings_store.h"
+#include "engine/storage/store_opening.h"
 
 namespace corvana {
 
@@ -36,11 +37,8 @@ void installHeadlessRendererIfNone(int widthPixels, int heightPixels) {
 
 // The desktop host opens the store at --data; a bare JVM host relies on the writable dir.
 void openSettingsIfClosed() {
-    engine::SettingsStore& store = engine::SettingsStore::instance();
-    if (store.isOpen()) return;
-    if (!store.open(engine::FileUtils::instance().writablePath() + "settings.sqlite")) {
-        engine::log("surface: no settings store, progress is not kept");
-    }
+    if (engine::SettingsStore::instance().isOpen()) return;
+    engine::openSettingsStore(engine::FileUtils::instance().writablePath());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/platform/language.h"
 #include "engine/render/renderer.h"
 #include "engine/storage/settings_store.h"
+#include "engine/storage/store_opening.h"
 #include "options.h"
 #include "stop_signal.h"
 
@@ -37,9 +38,7 @@ std::unique_ptr<Session> Session::start(const Options& options) {
     if (!options.eventsFile.empty() && !engine::EventLog::instance().open(options.eventsFile)) {
         engine::log("host: cannot write the events log [%s]", options.eventsFile.c_str());
     }
-    if (!engine::SettingsStore::instance().open(files.writablePath() + "settings.sqlite")) {
-        engine::log("host: no settings store, progress is not kept");
-    }
+    engine::openSettingsStore(files.writablePath());
     engine::Audio::instance().init(options.headless);
     installDesktopBackend(!options.headless && !options.monkeyEvents);
 

@@ -20,6 +20,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/platform/language.h"
 #include "engine/storage/settings_store.h"
+#include "engine/storage/store_opening.h"
 #include "page_marks.h"
 #include "web_backend.h"
 #include "web_session.h"
@@ -82,16 +83,9 @@ void openStoreOnce() {
     if (opened) return;
     opened = true;
     dropWorkingCopiesFromSavedFolder();
-    const std::string path = std::string(kSavedFolder) + "/settings.sqlite";
-    engine::SettingsStore& store = engine::SettingsStore::instance();
-    std::error_code error;
     // A first visit has no store to read, and SQLite's first statements are a sixth of the
-    // launch: the store opens once the first frame is out.
-    if (!std::filesystem::exists(path, error) && !std::filesystem::exists(path + "-wal", error)) {
-        store.openLater(path);
-    } else if (!store.open(path)) {
-        engine::log("web: no settings store, progress is not kept");
-    }
+    // launch: the store opens once the first frame is out (or the page hides before that).
+    engine::openSettingsStore(std::string(kSavedFolder) + "/", engine::StoreOpening::LaterIfNew);
     corvana::host::markPage("store");
 }
 
@@ -168,8 +162,18 @@ EMSCRIPTEN_KEEPALIVE void corvana_sound_allowed() {
     engine::Audio::instance().init(false);
 }
 
+/// The page is going away or hidden: everything held is written now; answers the flush
+/// ("saved", "pending" or "failed"). A tab opened in the background has had no frame yet, so
+/// its deferred store opens here.
+EMSCRIPTEN_KEEPALIVE const char* corvana_save() {
+    engine::SettingsStore& store = engine::SettingsStore::instance();
+    store.openDeferred();
+    return engine::flushResultName(store.flush());
+}
+
 /// The tab was hidden (0) or shown (1).
 EMSCRIPTEN_KEEPALIVE void corvana_visible(int visible) {
+    if (!visible) engine::SettingsStore::instance().openDeferred();
     if (!g_session) return;
     if (visible) {
         g_session->foreground();

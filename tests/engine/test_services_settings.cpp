@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/platform/file_utils.h"
 #include "engine/storage/settings_store.h"
 #include "services_support.h"
 
+using engine::FlushResult;
 using engine::SettingsStore;
 using services_test::LogCapture;
 using services_test::TempDir;
@@ -109,7 +111,7 @@ TEST(SettingsStore, ValuesSurviveClosingAndReopening) {
         store.setBool("firsttimev1.0", false);
         // Pending writes are visible on the same connection before any flush.
         EXPECT_EQ(store.getInt("star_classic123"), 3);
-        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(store.flush(), FlushResult::Saved);
         store.setInt("theme_r", 233);  // left pending: close must commit it
     }
     SettingsStore store;
@@ -136,7 +138,7 @@ TEST(SettingsStore, KeysWithQuotesAndSqlAreStoredLiterally) {
         SettingsStore store;
         ASSERT_TRUE(store.open(path));
         for (std::size_t i = 0; i < keys.size(); ++i) store.setInt(keys[i], static_cast<int>(i));
-        ASSERT_TRUE(store.flush());
+        ASSERT_EQ(store.flush(), FlushResult::Saved);
     }
     SettingsStore store;
     ASSERT_TRUE(store.open(path));
@@ -165,10 +167,10 @@ TEST(SettingsStore, AStoreOpenedLaterKeepsWhatWasWrittenBeforeItOpened) {
         store.setBool("unlocked_classic11", true);
         EXPECT_EQ(store.getInt("theme_r"), 233);
         EXPECT_TRUE(store.hasKey("unlocked_classic11"));
-        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(store.flush(), FlushResult::Pending);
         EXPECT_FALSE(std::filesystem::exists(path));
 
-        store.openDeferred();
+        EXPECT_EQ(store.openDeferred(), FlushResult::Saved);
         EXPECT_EQ(rawQuery(path, themeRed), "233");
         EXPECT_EQ(rawQuery(path, "SELECT value FROM settings WHERE key = 'unlocked_classic11'"),
                   "1");
@@ -184,6 +186,29 @@ TEST(SettingsStore, AStoreOpenedLaterKeepsWhatWasWrittenBeforeItOpened) {
         store.setInt("star_classic11", 3);
     }
     EXPECT_EQ(rawQuery(other, "SELECT value FROM settings WHERE key = 'star_classic11'"), "3");
+}
+
+// Before a store is named nothing stands in for it (no store of the writable folder, no
+// memory store that would answer saved): writes wait, flushes are pending, and the first
+// opening takes them.
+TEST(SettingsStore, WritesBeforeTheFirstOpeningWaitForIt) {
+    TempDir dir;
+    engine::FileUtils& files = engine::FileUtils::instance();
+    const std::string writable = files.writablePath();
+    files.setWritableDir(dir / "writable");
+    const std::string path = dir / "settings.sqlite";
+    {
+        SettingsStore store;
+        EXPECT_EQ(store.getInt("theme_r", 7), 7);
+        store.setInt("theme_r", 233);
+        EXPECT_EQ(store.getInt("theme_r"), 233);
+        EXPECT_EQ(store.flush(), FlushResult::Pending);
+        EXPECT_FALSE(std::filesystem::exists(dir / "writable/settings.sqlite"));
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(store.flush(), FlushResult::Saved);
+    }
+    files.setWritableDir(writable);
+    EXPECT_EQ(rawQuery(path, "SELECT value FROM settings WHERE key = 'theme_r'"), "233");
 }
 
 // The child writes and flushes in rounds, telling the parent each flushed round, and keeps
@@ -207,7 +232,7 @@ TEST(SettingsStore, FlushedWritesSurviveSigkill) {
             }
             store.setInt("last", round);
             if (round % 2 == 0) {
-                if (!store.flush()) _exit(3);
+                if (store.flush() != FlushResult::Saved) _exit(3);
                 if (write(pipeEnds[1], &round, sizeof round) != sizeof round) _exit(4);
             }
         }
@@ -253,17 +278,17 @@ TEST(SettingsStore, ABatchCommitsItsFlushesOnceAtItsEnd) {
     {
         SettingsStore::Batch outer(store);
         store.setInt("score_classic11", 148);
-        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(store.flush(), FlushResult::Pending);
         {
             SettingsStore::Batch inner(store);
             store.setInt("star_classic11", 3);
-            EXPECT_TRUE(store.flush());
+            EXPECT_EQ(store.flush(), FlushResult::Pending);
         }
         EXPECT_EQ(rawQuery(path, count), "0");
     }
     EXPECT_EQ(rawQuery(path, count), "2");
     store.setInt("played_classic_w_l11", 1);
-    ASSERT_TRUE(store.flush());
+    ASSERT_EQ(store.flush(), FlushResult::Saved);
     EXPECT_EQ(rawQuery(path, count), "3");
 
     {
@@ -328,6 +353,8 @@ TEST_P(SettingsStoreReadOnly, ShowsItsValuesFailsEveryFlushAndIsNeverMoved) {
         EXPECT_EQ(store.getInt("star_classic11"), 3);
         EXPECT_TRUE(store.getBool("unlocked_classic12"));
         EXPECT_FALSE(store.hasKey("score_classic11"));
+        EXPECT_EQ(store.flush(), FlushResult::Saved);  // nothing to keep yet
+        EXPECT_EQ(store.failure(), "the store cannot be written");
 
         // The session goes on with what it wrote; no flush can keep it, and only the first
         // failure logs.
@@ -335,9 +362,9 @@ TEST_P(SettingsStoreReadOnly, ShowsItsValuesFailsEveryFlushAndIsNeverMoved) {
         store.setInt("score_classic11", 90);
         EXPECT_EQ(store.getInt("star_classic11"), 1);
         EXPECT_EQ(store.getInt("score_classic11"), 90);
-        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(store.flush(), FlushResult::Failed);
         store.setBool("unlocked_classic13", true);
-        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(store.flush(), FlushResult::Failed);
         EXPECT_TRUE(store.getBool("unlocked_classic13"));
         store.close();
         EXPECT_EQ(logs.lines().size(), 2u);
@@ -352,7 +379,7 @@ TEST_P(SettingsStoreReadOnly, ShowsItsValuesFailsEveryFlushAndIsNeverMoved) {
     EXPECT_EQ(store.getInt("star_classic11"), 3);
     EXPECT_FALSE(store.hasKey("score_classic11"));
     store.setInt("score_classic11", 90);
-    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.flush(), FlushResult::Saved);
     EXPECT_EQ(rawQuery(path, "SELECT value FROM settings WHERE key = 'score_classic11'"), "90");
 }
 
@@ -382,8 +409,8 @@ TEST(SettingsStore, AFolderThatCannotBeWrittenKeepsWhatItHolds) {
             EXPECT_EQ(store.getInt("star_classic11", 7), 7);
             store.setInt("star_classic11", 2);
             EXPECT_EQ(store.getInt("star_classic11"), 2);
-            EXPECT_FALSE(store.flush());
-            EXPECT_FALSE(store.flush());
+            EXPECT_EQ(store.flush(), FlushResult::Failed);
+            EXPECT_EQ(store.flush(), FlushResult::Failed);
             EXPECT_EQ(logs.lines().size(), 1u);
         }
         EXPECT_EQ(dir.entriesStartingWith(""),
@@ -424,7 +451,7 @@ TEST(SettingsStore, AValidFileWithoutOurTableGetsItAndKeepsItsOwn) {
     ASSERT_TRUE(store.open(path));
     EXPECT_FALSE(store.hasKey("theme_r"));
     store.setInt("theme_r", 233);
-    ASSERT_TRUE(store.flush());
+    ASSERT_EQ(store.flush(), FlushResult::Saved);
     EXPECT_TRUE(logs.lines().empty());
     EXPECT_EQ(rawQuery(path, "SELECT value FROM settings WHERE key = 'theme_r'"), "233");
     EXPECT_EQ(rawQuery(path, "SELECT name || points FROM scores"), "a1.5");
@@ -470,7 +497,7 @@ TEST_P(SettingsStoreUnusable, IsMovedAsideAndAFreshStoreWorks) {
     EXPECT_EQ(logs.lines().size(), 1u);
     EXPECT_FALSE(store.hasKey("anything"));
     store.setInt("fresh", 5);
-    ASSERT_TRUE(store.flush());
+    ASSERT_EQ(store.flush(), FlushResult::Saved);
     store.close();
 
     // The old file and its write-ahead log (and any shared-memory index) under the corrupt name.

@@ -15,6 +15,7 @@ TEST_F(LevelPlayThroughTest, ThreePhotosToTheLevelResultAndItsStoredKeys) {
     GameManager* gm = setUpPhoto(GameModeClassic);
     gm->startGame();
     std::vector<int> photos;
+    int scoreStoredOnTheLastClearScreen = -1;
     for (int photo = 1; photo <= 3; ++photo) {
         harness().advance(0.3f);
         ASSERT_EQ(runningClass(), "GameScene") << photo;
@@ -24,6 +25,9 @@ TEST_F(LevelPlayThroughTest, ThreePhotosToTheLevelResultAndItsStoredKeys) {
         tapAllDifferences();
         harness().advance(1.6f);
         ASSERT_EQ(runningClass(), "ClearScene") << photo;
+        // The level is kept as soon as its last clear screen shows, before "next".
+        EXPECT_EQ(committedInt("star_classic11"), photo == 3 ? 3 : -1) << photo;
+        if (photo == 3) scoreStoredOnTheLastClearScreen = committedInt("score_classic11");
         harness().advance(kFlyIn);
         harness().tap({760, 70});
     }
@@ -38,6 +42,7 @@ TEST_F(LevelPlayThroughTest, ThreePhotosToTheLevelResultAndItsStoredKeys) {
     EXPECT_EQ(committedInt("played_classic_w_l11"), 1);
     EXPECT_EQ(committedInt("unlocked_classic12"), 1);
     EXPECT_EQ(committedInt("score_classic11"), secondsLeft);
+    EXPECT_EQ(scoreStoredOnTheLastClearScreen, secondsLeft);
     EXPECT_EQ(committedInt("star_classic11"), 3);
     EXPECT_FALSE(engine::SettingsStore::instance().hasKey("played_mm11"));
 

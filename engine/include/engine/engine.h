@@ -47,3 +47,4 @@
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
 #include "engine/storage/settings_store.h"
+#include "engine/storage/store_opening.h"

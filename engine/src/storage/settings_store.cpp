@@ -8,7 +8,6 @@
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/platform/event_log.h"
-#include "engine/platform/file_utils.h"
 #include "platform/device_files.h"
 
 namespace engine {
@@ -17,8 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFileName = "settings.sqlite";
-constexpr int kBusyTimeoutMs = 2000;
+// Opening may wait a moment for another process's recovery of the log; a flush never waits
+// (it is retried), and another process's write does not keep a sound store from opening.
+constexpr int kOpenBusyTimeoutMs = 250;
+// The last flush, at the end of a session, may: no later chance comes.
+constexpr int kClosingBusyTimeoutMs = 1000;
+constexpr const char* kRetryKey = "settingsRetry";
 
 bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -103,9 +106,14 @@ std::string notTheFilesFault(int extendedCode) {
 // Journal, durability and the table, on a file that passed the checks. Taking the write lock
 // proves that the store can be written, which opening it does not (a read-only index of the
 // write-ahead log, say).
-bool configure(sqlite3* db) {
-    return queryText(db, "PRAGMA journal_mode=WAL") == "wal" &&
-           exec(db, "PRAGMA synchronous=FULL") && exec(db, "BEGIN IMMEDIATE") &&
+// While another process writes a store that has our table, that proof waits for the first flush.
+bool configure(sqlite3* db, Table table) {
+    if (queryText(db, "PRAGMA journal_mode=WAL") != "wal" || !exec(db, "PRAGMA synchronous=FULL")) {
+        return false;
+    }
+    const int begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (begun == SQLITE_BUSY && table == Table::Ours) return true;
+    return begun == SQLITE_OK &&
            exec(db,
                 "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT "
                 "NULL)") &&
@@ -130,6 +138,18 @@ std::string immutableUri(const std::string& path) {
 
 }  // namespace
 
+const char* flushResultName(FlushResult result) {
+    switch (result) {
+        case FlushResult::Saved:
+            return "saved";
+        case FlushResult::Pending:
+            return "pending";
+        case FlushResult::Failed:
+            return "failed";
+    }
+    return "failed";
+}
+
 SettingsStore& SettingsStore::instance() {
     // The flush at exit writes a stamped event: the clock and the log must outlive the store.
     static const bool kDependenciesFirst = (EventLog::instance(), Director::instance(), true);
@@ -143,11 +163,13 @@ SettingsStore::~SettingsStore() {
 }
 
 bool SettingsStore::open(const std::string& path) {
+    // Closing keeps the writes made before any store was named: they belong to this one.
     close();
     m_path = path;
     m_openFailed = false;
-    m_unsaved.clear();
-    m_unsavedLogged = false;
+    m_failure.clear();
+    m_failureLogged.clear();
+    m_busyLogged = false;
     std::error_code error;
     fs::create_directories(fs::path(path).parent_path(), error);
 
@@ -169,19 +191,24 @@ bool SettingsStore::open(const std::string& path) {
     if (outcome == Outcome::Unusable && moveAside(path)) outcome = connect(path, kWritable, why);
     switch (outcome) {
         case Outcome::Ready:
+            if (m_readOnly) m_failure = "the store cannot be written";
             return true;
         case Outcome::Locked:
-            log("settings: store is locked by another process [%s]", path.c_str());
+            m_failure = "the store is locked by another process";
             break;
         case Outcome::Unwritable:
-            log("settings: no store, %s; progress is not kept this session [%s]", why.c_str(),
-                path.c_str());
+            m_failure = "no store, " + why;
             break;
         case Outcome::Unusable:
-            log("settings: no store can be made [%s]", path.c_str());
+            m_failure = "no store can be made";
             break;
     }
+    log("settings: %s; progress is not kept this session [%s]", m_failure.c_str(), path.c_str());
     m_openFailed = true;
+    if (m_failureListener && !m_listenerTold) {
+        m_listenerTold = true;
+        m_failureListener(m_failure);
+    }
     return false;
 }
 
@@ -190,20 +217,19 @@ void SettingsStore::openLater(const std::string& path) {
     m_path = path;
     m_deferred = true;
     m_openFailed = false;
-    m_unsaved.clear();
-    m_unsavedLogged = false;
+    m_failure.clear();
+    m_failureLogged.clear();
 }
 
-void SettingsStore::openDeferred() {
-    if (!m_deferred) return;
+FlushResult SettingsStore::openDeferred() {
+    if (!m_deferred) return FlushResult::Saved;
     m_deferred = false;
-    std::map<std::string, int> held = std::move(m_unsaved);
     const bool flushDue = m_flushDue;
     m_flushDue = false;
-    open(m_path);
-    // A store that cannot be written keeps them in memory again, as any write of this session.
-    for (const auto& [key, value] : held) setInt(key, value);
-    if (flushDue) flush();
+    const std::string path = m_path;
+    m_path.clear();  // so that the opening takes the held writes
+    open(path);
+    return flushDue ? flush() : FlushResult::Saved;
 }
 
 SettingsStore::Outcome SettingsStore::connect(const std::string& name, int flags,
@@ -221,17 +247,18 @@ SettingsStore::Outcome SettingsStore::connect(const std::string& name, int flags
         // a bad store is moved aside whole.
         int keepWal = 1;
         if (writable) sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
-        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(m_db, kOpenBusyTimeoutMs);
         const bool sound = passesIntegrityCheck(m_db);
         const Table table = sound ? settingsTable(m_db) : Table::Foreign;
         const bool ready =
             table != Table::Foreign &&
-            (writable ? configure(m_db) && prepareStatements(true)
+            (writable ? configure(m_db, table) && prepareStatements(true)
                       // A store we cannot write may lack the table: every read answers its default.
                       : table == Table::Missing || prepareStatements(false));
         if (ready) {
             keepWal = 0;
             if (writable) sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
+            sqlite3_busy_timeout(m_db, 0);
             m_readOnly = !writable;
             return Outcome::Ready;
         }
@@ -301,13 +328,28 @@ bool SettingsStore::moveAside(const std::string& path) {
 void SettingsStore::close() {
     // What a deferred store holds goes into it, not into the next one.
     openDeferred();
-    if (!m_db) return;
-    // Whatever a batch holds back: closing must not drop it.
-    commit();
+    if (m_db) {
+        // Whatever a batch holds back: closing must not drop it. A failure is logged there.
+        sqlite3_busy_timeout(m_db, kClosingBusyTimeoutMs);
+        if (commit() == FlushResult::Pending) {
+            log("settings: the store stayed busy; %zu values are lost [%s]", m_held.size(),
+                m_path.c_str());
+        }
+    }
+    closeConnection();
+    scheduleRetry(false);
+    // What this store could not keep goes with it; writes made while none is named (before
+    // the first opening, or after a close) wait for the next.
+    if (!m_path.empty()) clearHeld();
+    m_path.clear();
+    m_openFailed = false;
+    m_flushDue = false;
+}
+
+void SettingsStore::closeConnection() {
     finalizeStatements();
     sqlite3_close(m_db);
     m_db = nullptr;
-    m_inTransaction = false;
     m_readOnly = false;
 }
 
@@ -318,26 +360,9 @@ void SettingsStore::finalizeStatements() {
     m_upsert = nullptr;
 }
 
-bool SettingsStore::ensureOpen() {
-    if (m_db) return true;
-    if (m_openFailed || m_deferred) return false;
-    return open(m_path.empty() ? FileUtils::instance().writablePath() + kFileName : m_path);
-}
-
-bool SettingsStore::beginIfNeeded() {
-    if (m_inTransaction) return true;
-    if (!exec(m_db, "BEGIN IMMEDIATE")) {
-        log("settings: cannot begin a write: %s", sqlite3_errmsg(m_db));
-        return false;
-    }
-    m_inTransaction = true;
-    return true;
-}
-
 bool SettingsStore::hasKey(const std::string& key) {
-    const bool readable = ensureOpen() && m_select;
-    if (m_unsaved.count(key) != 0) return true;
-    if (!readable) return false;
+    if (m_held.count(key) != 0) return true;
+    if (!m_select) return false;
     sqlite3_bind_text(m_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const bool found = sqlite3_step(m_select) == SQLITE_ROW;
     sqlite3_reset(m_select);
@@ -345,9 +370,8 @@ bool SettingsStore::hasKey(const std::string& key) {
 }
 
 int SettingsStore::getInt(const std::string& key, int defaultValue) {
-    const bool readable = ensureOpen() && m_select;
-    if (const auto kept = m_unsaved.find(key); kept != m_unsaved.end()) return kept->second;
-    if (!readable) return defaultValue;
+    if (const auto held = m_held.find(key); held != m_held.end()) return held->second;
+    if (!m_select) return defaultValue;
     sqlite3_bind_text(m_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int value =
         sqlite3_step(m_select) == SQLITE_ROW ? sqlite3_column_int(m_select, 0) : defaultValue;
@@ -360,53 +384,123 @@ bool SettingsStore::getBool(const std::string& key, bool defaultValue) {
 }
 
 void SettingsStore::setInt(const std::string& key, int value) {
-    // The session goes on with what it wrote, though no flush can keep it.
-    if (!ensureOpen() || m_readOnly) {
-        m_unsaved[key] = value;
-        return;
-    }
-    if (!beginIfNeeded()) return;
-    sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(m_upsert, 2, value);
-    if (sqlite3_step(m_upsert) != SQLITE_DONE) {
-        log("settings: cannot write [%s]: %s", key.c_str(), sqlite3_errmsg(m_db));
-    }
-    sqlite3_reset(m_upsert);
+    // Written in the order first asked for.
+    if (m_held.insert_or_assign(key, value).second) m_heldOrder.push_back(key);
+}
+
+void SettingsStore::clearHeld() {
+    m_held.clear();
+    m_heldOrder.clear();
 }
 
 void SettingsStore::setBool(const std::string& key, bool value) {
     setInt(key, value ? 1 : 0);
 }
 
-bool SettingsStore::flush() {
-    if (m_batches > 0) {
+void SettingsStore::setFailureListener(std::function<void(const std::string& why)> listener) {
+    m_failureListener = std::move(listener);
+    m_listenerTold = false;
+    if (m_failureListener && !m_failure.empty()) {
+        m_listenerTold = true;
+        m_failureListener(m_failure);
+    }
+}
+
+FlushResult SettingsStore::flush() {
+    if (m_batches > 0 || m_deferred) {
         m_flushDue = true;
-        return true;
+        return FlushResult::Pending;
     }
     return commit();
 }
 
-bool SettingsStore::commit() {
-    if (m_deferred) {
-        m_flushDue = true;
-        return true;
-    }
+FlushResult SettingsStore::commit() {
     m_flushDue = false;
-    EventLog::instance().write("flush", "");
-    if (!m_unsaved.empty()) {
-        if (!m_unsavedLogged) {
-            log("settings: flush failed, the store cannot be written [%s]", m_path.c_str());
+    FlushResult result = FlushResult::Saved;
+    if (!m_db && m_path.empty()) {
+        // No store named yet: the writes wait for the first opening.
+        if (!m_held.empty()) result = FlushResult::Pending;
+    } else if (!m_db || m_readOnly) {
+        // Nothing can be kept: a store that could not be opened, or one that cannot be written.
+        if (!m_held.empty() || m_openFailed) {
+            failed(m_failure);
+            result = FlushResult::Failed;
         }
-        m_unsavedLogged = true;
-        return false;
+    } else if (!m_held.empty()) {
+        result = writeHeld();
     }
-    if (!m_db || !m_inTransaction) return m_db != nullptr || !m_openFailed;
-    const bool committed = exec(m_db, "COMMIT");
-    if (!committed) log("settings: flush failed: %s", sqlite3_errmsg(m_db));
-    if (committed) platform::persistWritableFiles();
-    // A failed commit may leave the transaction open (busy) or rolled back (I/O error).
-    m_inTransaction = sqlite3_get_autocommit(m_db) == 0;
-    return committed;
+    // Written after the commit: a reader of the log sees what the flush achieved.
+    EventLog::instance().write(
+        "flush", std::string("\"result\":") + EventLog::quote(flushResultName(result)));
+    scheduleRetry(result != FlushResult::Saved && m_db && !m_readOnly);
+    return result;
+}
+
+FlushResult SettingsStore::writeHeld() {
+    const int begun = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if ((begun & 0xff) == SQLITE_BUSY || (begun & 0xff) == SQLITE_LOCKED) {
+        if (!m_busyLogged) {
+            log("settings: the store is busy (another process writes it); %zu values are held "
+                "[%s]",
+                m_held.size(), m_path.c_str());
+        }
+        m_busyLogged = true;
+        return FlushResult::Pending;
+    }
+    std::string why;
+    if (begun != SQLITE_OK) {
+        why = sqlite3_errmsg(m_db);
+    } else {
+        for (const std::string& key : m_heldOrder) {
+            const int value = m_held[key];
+            sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_int(m_upsert, 2, value);
+            const bool stored = sqlite3_step(m_upsert) == SQLITE_DONE;
+            sqlite3_reset(m_upsert);
+            if (!stored) {
+                why = "cannot write [" + key + "]: " + sqlite3_errmsg(m_db);
+                break;
+            }
+        }
+        if (why.empty() && !exec(m_db, "COMMIT")) why = sqlite3_errmsg(m_db);
+    }
+    // A refused statement or commit may leave the transaction open; the values stay held.
+    if (sqlite3_get_autocommit(m_db) == 0) exec(m_db, "ROLLBACK");
+    if (!why.empty()) {
+        m_failure = why;
+        failed(why);
+        return FlushResult::Failed;
+    }
+    clearHeld();
+    m_busyLogged = false;
+    m_failure.clear();
+    m_failureLogged.clear();
+    platform::persistWritableFiles();
+    return FlushResult::Saved;
+}
+
+void SettingsStore::failed(const std::string& why) {
+    // A retry that fails again for the same reason says nothing new.
+    if (why != m_failureLogged) {
+        log("settings: flush failed, %s [%s]", why.c_str(), m_path.c_str());
+        m_failureLogged = why;
+    }
+    if (m_failureListener && !m_listenerTold) {
+        m_listenerTold = true;
+        m_failureListener(why);
+    }
+}
+
+void SettingsStore::scheduleRetry(bool due) {
+    Scheduler& scheduler = Director::instance().scheduler();
+    const bool scheduled = scheduler.isScheduled(this, kRetryKey);
+    if (due && !scheduled) {
+        scheduler.schedule(
+            this, kRetryKey, [this](float) { flush(); }, kRetrySeconds);
+    } else if (!due && scheduled) {
+        scheduler.unschedule(this, kRetryKey);
+    }
 }
 
 SettingsStore::Batch::Batch(SettingsStore& store) : m_store(store) {
@@ -414,7 +508,7 @@ SettingsStore::Batch::Batch(SettingsStore& store) : m_store(store) {
 }
 
 SettingsStore::Batch::~Batch() {
-    if (--m_store.m_batches == 0 && m_store.m_flushDue) m_store.commit();
+    if (--m_store.m_batches == 0 && m_store.m_flushDue) m_store.flush();
 }
 
 }  // namespace engine

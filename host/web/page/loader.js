@@ -26,6 +26,11 @@
   // IDBFS's database layout: its version and its one object store.
   const kSavedFolderVersion = 21;
   const kSavedFolderStore = "FILE_DATA";
+  // One tab at a time writes the saved folder: each copies its whole folder, so two writers
+  // would each undo the other's progress.
+  const kWriterLock = "corvana-saved-folder";
+  // An open of the database that another tab's older connection blocks gives up after this.
+  const kBlockedOpenMs = 5000;
 
   const listed = new Map(); // pack file name -> its index entry
   // The photo and patch names, from the pack index's format: the pattern's groups give a
@@ -34,6 +39,8 @@
   const photoNames = { pattern: null, levelGroup: 0, densityGroup: 0 };
   const reported = new Set();
   let storageKept = true;
+  // Why the saved folder's database could not be had; the page says so.
+  let storageProblem = "";
 
   function fail(text) {
     loading.style.display = "none";
@@ -243,7 +250,10 @@
       return !!(entry && entry.fetching);
     },
 
-    // After a settings flush: copy the saved folder to IndexedDB, one copy at a time.
+    // After a settings flush: copy the saved folder to IndexedDB, one copy at a time. "saved"
+    // only once IndexedDB has committed the copy; a copy it refuses (quota, an aborted
+    // transaction) is "failed", told once, and the next copy tries again.
+    saveState: "saved",
     persist() {
       if (!storageKept) return;
       // Until the folder is writable, a copy could replace the one in IndexedDB with nothing,
@@ -252,21 +262,93 @@
         savedFolder.writable.promise.then(() => files.persist());
         return;
       }
+      if (!storageKept) return;
       if (files.syncing) {
         files.syncAgain = true;
         return;
       }
       files.syncing = true;
-      Module.FS.syncfs(false, (error) => {
+      files.saveState = "saving";
+      const attempt = (files.attempt = (files.attempt || 0) + 1);
+      let settled = false;
+      const finished = (error) => {
+        if (settled || attempt !== files.attempt) return;
+        settled = true;
         files.syncing = false;
-        if (error) logOnce("progress could not be saved: " + error);
+        files.abortCopy = null;
+        if (error) {
+          copyFailed(error);
+        } else {
+          files.saveState = "saved";
+          keepProgressFromEviction();
+        }
         if (files.syncAgain) {
           files.syncAgain = false;
           files.persist();
         }
-      });
+      };
+      // IDBFS answers neither an aborted transaction nor a refused commit.
+      files.abortCopy = finished;
+      Module.FS.syncfs(false, (error) => finished(error));
+    },
+
+    // The page is going away or hidden: the game writes what it holds, and the copy starts.
+    saveNow() {
+      if (!window.corvana.ready) return;
+      Module.ccall("corvana_save", "string", [], []);
+      if (files.saveState !== "saved" || files.syncing) files.persist();
     },
   };
+
+  function copyFailed(error) {
+    files.saveState = "failed";
+    const why = (error && (error.name || error.message)) || String(error);
+    files.saveError = why;
+    console.warn("corvana: progress could not be saved to the browser's storage: " + why);
+    if (files.failureTold) return;
+    files.failureTold = true;
+    tell(why === "QuotaExceededError"
+      ? "The browser's storage is full: progress could not be saved."
+      : "The browser's storage refused to save: progress could not be saved.");
+  }
+
+  // Once progress is there, the browser is asked once not to clear it when space runs low.
+  function keepProgressFromEviction() {
+    if (files.evictionAsked || !navigator.storage || !navigator.storage.persist) return;
+    files.evictionAsked = true;
+    navigator.storage.persist().then(
+      (granted) => console.log("corvana: storage kept from eviction: " + granted),
+      () => {});
+  }
+
+  // The connection IDBFS uses: an aborted copy is told to persist(), and a newer version of
+  // the database elsewhere (or its deletion) closes it, and it is opened again.
+  function adopt(database) {
+    const transaction = database.transaction.bind(database);
+    database.transaction = (...args) => {
+      const made = transaction(...args);
+      if (args[1] === "readwrite") {
+        made.addEventListener("abort", () => {
+          if (files.abortCopy) files.abortCopy(made.error || new Error("the copy was aborted"));
+        });
+      }
+      return made;
+    };
+    database.onversionchange = () => {
+      database.close();
+      delete Module.FS.filesystems.IDBFS.dbs["/data"];
+      openSavedFolderDatabase().then((again) => {
+        if (again) {
+          Module.FS.filesystems.IDBFS.dbs["/data"] = adopt(again);
+          files.persist();
+          return;
+        }
+        storageKept = false;
+        tell("The game was updated in another tab: reload this one to keep its progress.");
+      });
+    };
+    return database;
+  }
 
   // The saved folder (the settings store) in IndexedDB: back once its files are in place, or
   // known to be none, so the game may open the store; writable once a copy to IndexedDB may
@@ -287,7 +369,7 @@
     }
     const refused = () => {
       storageKept = false;
-      tell("This browser window keeps no storage: progress will not be kept.");
+      tell(storageProblem || "This browser window keeps no storage: progress will not be kept.");
     };
     if (!usable) {
       refused();
@@ -297,7 +379,15 @@
     }
     const connected = savedFolderDatabase.then((database) => {
       const IDBFS = FS.filesystems.IDBFS;
-      if (database && IDBFS.DB_VERSION === kSavedFolderVersion) IDBFS.dbs["/data"] = database;
+      if (database && IDBFS.DB_VERSION === kSavedFolderVersion) IDBFS.dbs["/data"] = adopt(database);
+      return database;
+    });
+    // Another tab that writes already: this one reads the folder and keeps nothing.
+    const sole = Promise.all([connected, soleWriter]).then(([database, writer]) => {
+      if (database && !writer) {
+        storageKept = false;
+        tell("The game is open in another tab: progress made in this one will not be kept.");
+      }
       return database;
     });
     // A database the browser is making now holds no folder: the game goes on while it is made
@@ -305,7 +395,7 @@
     // which would also remove what the game has written by then.
     const madeNow = () => {
       savedFolder.back.reach();
-      connected.then((database) => {
+      sole.then((database) => {
         if (!database) refused();
         savedFolder.writable.reach();
       });
@@ -316,12 +406,18 @@
     } else {
       savedFolderMade.promise.then(madeNow);
     }
-    connected.then(() => {
+    connected.then((database) => {
       if (savedFolder.back.reached) return;
+      if (!database) {
+        refused();
+        savedFolder.back.reach();
+        savedFolder.writable.reach();
+        return;
+      }
       FS.syncfs(true, (error) => {
         if (error) refused();
         savedFolder.back.reach();
-        savedFolder.writable.reach();
+        sole.then(() => savedFolder.writable.reach());
       });
     });
   }
@@ -350,7 +446,9 @@
     });
     document.addEventListener("visibilitychange", () => {
       Module._corvana_visible(document.hidden ? 0 : 1);
+      if (document.hidden) files.saveNow();
     });
+    window.addEventListener("pagehide", () => files.saveNow());
     // Browsers start sound only from a user's gesture; until the sound runs, every gesture
     // tries again (one that gives no right to sound, as Escape, would leave it suspended).
     const allowSound = () => {
@@ -425,29 +523,73 @@
 
   // The saved folder's database is opened (on a first visit, made) while the game downloads,
   // in the layout of emscripten's IDBFS, which then takes this connection instead of opening
-  // its own. Without one, IDBFS tries itself and says what is wrong.
+  // its own. Null when there is none to be had (storageProblem may say why).
   // Reached when the browser begins making the database: there was none.
   const savedFolderMade = moment();
-  const savedFolderDatabase = new Promise((resolve) => {
-    try {
-      const request = indexedDB.open("/data", kSavedFolderVersion);
-      request.onupgradeneeded = (event) => {
-        if (event.oldVersion === 0) savedFolderMade.reach();
-        const store = request.result.objectStoreNames.contains(kSavedFolderStore)
-          ? request.transaction.objectStore(kSavedFolderStore)
-          : request.result.createObjectStore(kSavedFolderStore);
-        if (!store.indexNames.contains("timestamp")) {
-          store.createIndex("timestamp", "timestamp", { unique: false });
+  function openSavedFolderDatabase() {
+    return new Promise((resolve) => {
+      let settled = false;
+      const settle = (database) => {
+        if (!settled) {
+          settled = true;
+          resolve(database);
+        } else if (database) {
+          database.close(); // came after the page gave up on it
         }
       };
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = (event) => {
-        event.preventDefault();
-        resolve(null);
-      };
-    } catch (error) {
-      resolve(null);
+      try {
+        const request = indexedDB.open("/data", kSavedFolderVersion);
+        request.onupgradeneeded = (event) => {
+          if (event.oldVersion === 0) savedFolderMade.reach();
+          const store = request.result.objectStoreNames.contains(kSavedFolderStore)
+            ? request.transaction.objectStore(kSavedFolderStore)
+            : request.result.createObjectStore(kSavedFolderStore);
+          if (!store.indexNames.contains("timestamp")) {
+            store.createIndex("timestamp", "timestamp", { unique: false });
+          }
+        };
+        request.onsuccess = () => settle(request.result);
+        request.onerror = (event) => {
+          event.preventDefault();
+          settle(null);
+        };
+        // Another tab's connection of an older version that does not step aside.
+        request.onblocked = () => setTimeout(() => {
+          if (settled) return;
+          storageProblem = "The game is open in another tab that holds its storage: close " +
+            "that tab and reload this one, or progress will not be kept.";
+          settle(null);
+        }, kBlockedOpenMs);
+      } catch (error) {
+        settle(null);
+      }
+    });
+  }
+  const savedFolderDatabase = openSavedFolderDatabase();
+
+  // Whether this tab writes the saved folder: the first tab of the game holds the lock for its
+  // life, and a later one finds it taken.
+  const soleWriter = new Promise((resolve) => {
+    if (navigator.locks && navigator.locks.request) {
+      navigator.locks.request(kWriterLock, { ifAvailable: true }, (lock) => {
+        resolve(lock !== null);
+        return lock ? new Promise(() => {}) : undefined;
+      }).catch(() => resolve(true));
+      return;
     }
+    // Without the Web Locks API (a page not served securely) the writer answers a newcomer.
+    if (typeof BroadcastChannel === "undefined") {
+      resolve(true);
+      return;
+    }
+    const channel = new BroadcastChannel(kWriterLock);
+    let answered = false;
+    channel.onmessage = (event) => {
+      if (event.data === "writer?" && storageKept) channel.postMessage("writer");
+      if (event.data === "writer") answered = true;
+    };
+    channel.postMessage("writer?");
+    setTimeout(() => resolve(!answered), 300);
   });
 
   // Everything the first screen needs is asked for at once: the game (compiled as it arrives),
