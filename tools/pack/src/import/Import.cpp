@@ -427,10 +427,10 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
         Photo& photo = madeGood.at({slot, pick});
         std::string why;
         std::vector<std::string> notes;
-        addImportedDoubles(photo, loadPhoto(usable[pick].file, why, notes,
-                                            kPhotoSize * format::pixelsPerPoint(
-                                                             format::Density::Double),
-                                            &memory));
+        addImportedDoubles(
+            photo,
+            loadPhoto(usable[pick].file, why, notes,
+                      kPhotoSize * format::pixelsPerPoint(format::Density::Double), &memory));
         written[static_cast<std::size_t>(slot)] =
             writePhotoFiles(into, options.package, slot / kImages + 1, slot % kImages + 1, photo,
                             corners, slotMessages[static_cast<std::size_t>(slot)]);
