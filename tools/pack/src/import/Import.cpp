@@ -329,8 +329,14 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
     return chosen == kPatches;
 }
 
-ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
-                            const ImportOptions& options, std::vector<std::string>& messages) {
+namespace {
+
+bool cancelled(const ImportOptions& options) {
+    return options.cancel && options.cancel->load();
+}
+
+ImportOutcome importInto(const fs::path& photos, const fs::path& out, const ImportOptions& options,
+                         std::vector<std::string>& messages) {
     std::vector<fs::path> files;
     if (!listPhotos(photos, files, messages)) return ImportOutcome::Failed;
     // Before any photo is read: a pack that cannot take the package is said at once.
@@ -346,8 +352,10 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
     forEachParallel(static_cast<int>(files.size()), options.jobs, [&](int i) {
         FileResult& r = read[static_cast<std::size_t>(i)];
         r.file = files[static_cast<std::size_t>(i)];
+        if (cancelled(options)) return;
         r.image = loadPhoto(r.file, r.why, r.notes, kPhotoSize, &memory);
     });
+    if (cancelled(options)) return ImportOutcome::Cancelled;
     std::vector<FileResult> usable;
     for (FileResult& r : read) {
         for (const std::string& note : r.notes) messages.push_back(r.file.string() + ": " + note);
@@ -362,8 +370,9 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
         return ImportOutcome::NoUsablePhoto;
     }
     std::vector<std::vector<Region>> regions(usable.size());
-    forEachParallel(static_cast<int>(usable.size()), options.jobs,
-                    [&](int i) { regions[i] = importRegions(usable[i].image); });
+    forEachParallel(static_cast<int>(usable.size()), options.jobs, [&](int i) {
+        if (!cancelled(options)) regions[i] = importRegions(usable[i].image);
+    });
 
     const int slots = kLevels * kImages;
     std::vector<std::vector<std::string>> slotMessages(slots);
@@ -380,6 +389,7 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
         std::vector<std::string> why(shows.size());
         std::vector<char> good(shows.size(), 0);
         forEachParallel(static_cast<int>(shows.size()), options.jobs, [&](int i) {
+            if (cancelled(options)) return;
             const Show& show = shows[static_cast<std::size_t>(i)];
             Photo& photo = tries[static_cast<std::size_t>(i)];
             const int level = show.slot / kImages + 1, image = show.slot % kImages + 1;
@@ -417,6 +427,7 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
     const std::vector<std::size_t> shown = spreadPhotos(
         slots, kImages, usable.size(), static_cast<std::size_t>(options.jobs), tryShows);
 
+    if (cancelled(options)) return ImportOutcome::Cancelled;
     const std::size_t none = usable.size();
     PatchCorners corners{};
     // A package with an empty slot is not written at all: the staging copy is thrown away.
@@ -427,10 +438,10 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
         Photo& photo = madeGood.at({slot, pick});
         std::string why;
         std::vector<std::string> notes;
-        addImportedDoubles(photo, loadPhoto(usable[pick].file, why, notes,
-                                            kPhotoSize * format::pixelsPerPoint(
-                                                             format::Density::Double),
-                                            &memory));
+        addImportedDoubles(
+            photo,
+            loadPhoto(usable[pick].file, why, notes,
+                      kPhotoSize * format::pixelsPerPoint(format::Density::Double), &memory));
         written[static_cast<std::size_t>(slot)] =
             writePhotoFiles(into, options.package, slot / kImages + 1, slot % kImages + 1, photo,
                             corners, slotMessages[static_cast<std::size_t>(slot)]);
@@ -488,11 +499,27 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
         messages.push_back("cannot write " + (into / plistName(options.package)).string());
         ok = false;
     }
+    if (ok && cancelled(options)) return ImportOutcome::Cancelled;
     if (ok && !staging.commit(packFault)) {
         messages.push_back(packFault);
         ok = false;
     }
     return ok ? ImportOutcome::Written : ImportOutcome::Failed;
+}
+
+}  // namespace
+
+ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
+                            const ImportOptions& options, std::vector<std::string>& messages) {
+    // The staging copy is removed on the way out of importInto, whatever ends it.
+    try {
+        return importInto(photos, out, options, messages);
+    } catch (const std::exception& e) {
+        messages.push_back(std::string("the import stopped: ") + e.what());
+    } catch (...) {
+        messages.push_back("the import stopped on an unknown error");
+    }
+    return ImportOutcome::Failed;
 }
 
 }  // namespace corvana::pack

@@ -4,6 +4,7 @@
 // resized or added, and every edit passes the generator's fairness checks and the edit gates.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -62,14 +63,17 @@ struct ImportOptions {
     int jobs = 1;
     std::int64_t memoryBytes = kPhotoMemoryBytes;         // what photos being decoded take at once
     std::function<void(const ImportProgress&)> progress;  // called after each photo
+    /// Set (from any thread) to stop the import between photos; the pack is then as it was.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
-enum class ImportOutcome { Written, NoUsablePhoto, Failed };
+enum class ImportOutcome { Written, NoUsablePhoto, Failed, Cancelled };
 
 /// Writes package `package` (24 photos, their patches, the data file) into `out` from the
 /// pictures in `photos`, repeating pictures when fewer than 24 are usable. Skipped files,
 /// notes and the final error are lines in `messages`. The package is made beside the pack and
-/// swapped in whole: unless it is Written, every byte of the pack is as it was.
+/// swapped in whole: unless it is Written, every byte of the pack is as it was. Throws nothing:
+/// what goes wrong inside is Failed and a line in `messages`. With `jobs` 1 no thread starts.
 ImportOutcome importPackage(const std::filesystem::path& photos, const std::filesystem::path& out,
                             const ImportOptions& options, std::vector<std::string>& messages);
 
