@@ -35,6 +35,7 @@ struct DeviceEvent {
         Foreground,
         SurfaceRecreated,  // fullscreen toggle or resize: width, height
         Exposed,           // the window's picture was lost (uncovered): draw it again
+        Drop,              // a file or folder dropped on the window: path
         Quit
     };
     Kind kind;
@@ -42,6 +43,7 @@ struct DeviceEvent {
     Vec2 pixel;  // surface pixels, origin top left
     int width = 0;
     int height = 0;
+    std::string path{};
 };
 
 class Window {

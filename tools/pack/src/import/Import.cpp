@@ -156,7 +156,7 @@ struct FileResult {
 // device, a dangling link, too big a file) are skipped with a line. False only when the folder
 // itself fails.
 bool listPhotos(const fs::path& folder, std::vector<fs::path>& files,
-                std::vector<std::string>& messages) {
+                std::vector<std::string>& messages, ImportSummary& summary) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec), end;
     std::vector<fs::path> entries;
@@ -172,6 +172,7 @@ bool listPhotos(const fs::path& folder, std::vector<fs::path>& files,
             files.push_back(entry);
         } else {
             messages.push_back("skipped " + entry.string() + ": " + why);
+            summary.refused.emplace_back(entry.filename().string(), why);
         }
     }
     return true;
@@ -336,9 +337,10 @@ bool cancelled(const ImportOptions& options) {
 }
 
 ImportOutcome importInto(const fs::path& photos, const fs::path& out, const ImportOptions& options,
-                         std::vector<std::string>& messages) {
+                         std::vector<std::string>& messages, ImportSummary& summary) {
     std::vector<fs::path> files;
-    if (!listPhotos(photos, files, messages)) return ImportOutcome::Failed;
+    if (!listPhotos(photos, files, messages, summary)) return ImportOutcome::Failed;
+    summary.photos = static_cast<int>(files.size() + summary.refused.size());
     // Before any photo is read: a pack that cannot take the package is said at once.
     PackStaging staging;
     std::string packFault;
@@ -361,6 +363,7 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
         for (const std::string& note : r.notes) messages.push_back(r.file.string() + ": " + note);
         if (r.image.empty()) {
             messages.push_back("skipped " + r.file.string() + ": " + r.why);
+            summary.refused.emplace_back(r.file.filename().string(), r.why);
         } else {
             usable.push_back(std::move(r));
         }
@@ -477,12 +480,14 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
         if (std::find(shown.begin(), shown.end(), pick) != shown.end()) continue;
         if (tried[pick]) {
             failed.push_back(usable[pick].file.filename().string());
+            summary.refused.emplace_back(failed.back(), "could not find five differences");
         } else {
             ++notNeeded;
         }
     }
-    std::string used = "used " + std::to_string(usable.size() - failed.size() - notNeeded) +
-                       " of " + std::to_string(usable.size()) + " usable photos";
+    summary.used = static_cast<int>(usable.size() - failed.size() - notNeeded);
+    std::string used = "used " + std::to_string(summary.used) + " of " +
+                       std::to_string(usable.size()) + " usable photos";
     for (std::size_t i = 0; i < failed.size(); ++i)
         used += (i == 0 ? "; no five good edits in " : ", ") + failed[i];
     if (notNeeded > 0) {
@@ -510,10 +515,12 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
 }  // namespace
 
 ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
-                            const ImportOptions& options, std::vector<std::string>& messages) {
+                            const ImportOptions& options, std::vector<std::string>& messages,
+                            ImportSummary* summary) {
+    ImportSummary unused;
     // The staging copy is removed on the way out of importInto, whatever ends it.
     try {
-        return importInto(photos, out, options, messages);
+        return importInto(photos, out, options, messages, summary ? *summary : unused);
     } catch (const std::exception& e) {
         messages.push_back(std::string("the import stopped: ") + e.what());
     } catch (...) {
