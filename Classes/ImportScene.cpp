@@ -166,10 +166,18 @@ void ImportScene::update() {
             headline = filled("add %1 more photos", std::to_string(result.morePhotosWanted()));
         }
         addLine(headline, 360, 40);
-        addLine(filled("%1 of %2 photos used", std::to_string(result.used),
-                       std::to_string(result.photos)),
-                310, 28);
         float y = 270;
+        if (!result.cancelled) {
+            addLine(filled("%1 of %2 photos used", std::to_string(result.used),
+                           std::to_string(result.photos)),
+                    310, 28);
+            if (result.made && result.morePhotosWanted() > 0) {
+                addLine(filled("add %1 more photos so none shows twice in a level",
+                               std::to_string(result.morePhotosWanted())),
+                        y, 24);
+                y -= 34;
+            }
+        }
         int shown = 0;
         for (const auto& [file, why] : result.refused) {
             if (shown++ == kMostRefusedLines) {

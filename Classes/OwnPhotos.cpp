@@ -70,7 +70,7 @@ void linkPhoto(const fs::path& file, const fs::path& folder, int& count) {
 }  // namespace
 
 int OwnPhotos::Result::morePhotosWanted() const {
-    return made ? 0 : std::max(1, kFewestPhotos - used);
+    return std::max(made ? 0 : 1, kFewestPhotos - used);
 }
 
 OwnPhotos& OwnPhotos::instance() {

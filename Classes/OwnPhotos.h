@@ -31,7 +31,8 @@ class OwnPhotos {
         int photos = 0;                                            // files looked at
         int used = 0;                                              // photos the package shows
         std::vector<std::pair<std::string, std::string>> refused;  // file, reason
-        /// Photos to add before a package can be made; 0 when none are missing.
+        /// Photos to add for a package (or, when one was made, so that no level shows a photo
+        /// twice); 0 when none are missing.
         int morePhotosWanted() const;
     };
 

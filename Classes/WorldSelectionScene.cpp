@@ -242,19 +242,17 @@ engine::Layer* WorldSelectionScene::createWorldSelectionPageWithWorld(int world)
         return page;
     }
     const bool known = world >= 1 && world <= kPackages;
-    engine::Layer* page = createPage("select", known ? kPackageCallbacks[std::size_t(world - 1)]
-                                                     : &WorldSelectionScene::call_comingItem);
-    if (world == OwnPhotos::kWorld) {
+    const bool own = world == OwnPhotos::kWorld;
+    engine::Layer* page =
+        createPage(own ? "your photos" : "select", known ? kPackageCallbacks[std::size_t(world - 1)]
+                                                         : &WorldSelectionScene::call_comingItem);
+    if (own) {
         if (engine::Sprite* photo = Helper::spriteWithEncrptedFile(OwnPhotos::firstPhotoName())) {
             photo->setPosition(kPageCentre);
             const float side = photo->contentSize().width;
             if (side > 0) photo->setScale(kOwnPhotoSide / side);
             page->addChild(photo, kPictureZ + 1);
         }
-        engine::Label* name =
-            Helper::createLocalizedLabelWithString("your photos", engine::colors::kWhite, 36);
-        name->setPosition(400, 400);
-        page->addChild(name, kTopZ);
     }
     engine::Label* number =
         Helper::createUnlocalizedLabelWithString(std::to_string(world), engine::colors::kWhite, 80);
