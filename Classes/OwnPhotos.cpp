@@ -13,6 +13,9 @@
 #include "engine/render/texture_cache.h"
 #include "engine/storage/settings_store.h"
 
+#ifndef CORVANA_PHOTO_IMPORT
+#define CORVANA_PHOTO_IMPORT 0
+#endif
 #if CORVANA_PHOTO_IMPORT
 #include "Import.h"
 #endif
@@ -27,6 +30,8 @@ constexpr const char* kDroppedFolderName = "yours-photos";
 // Which package the progress on it was kept for: a digest of its data file.
 constexpr const char* kMadeKey = "yours_made";
 constexpr unsigned kMostJobs = 4;
+// A build without the import (the browser's, for now) may start no thread either.
+constexpr bool kImportBuilt = CORVANA_PHOTO_IMPORT;
 
 std::string writable(const char* name) {
     return engine::FileUtils::instance().writablePath() + name;
@@ -156,7 +161,11 @@ bool OwnPhotos::start() {
     }
     m_cancel = false;
     m_running = true;
-    m_thread = std::thread(&OwnPhotos::run, this, photos.string());
+    if (kImportBuilt) {
+        m_thread = std::thread(&OwnPhotos::run, this, photos.string());
+    } else {
+        run(photos.string());
+    }
     return true;
 }
 
