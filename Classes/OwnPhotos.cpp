@@ -29,7 +29,6 @@ constexpr const char* kFolderName = "yours";
 constexpr const char* kDroppedFolderName = "yours-photos";
 // Which package the progress on it was kept for: a digest of its data file.
 constexpr const char* kMadeKey = "yours_made";
-constexpr unsigned kMostJobs = 4;
 // A build without the import (the browser's, for now) may start no thread either.
 constexpr bool kImportBuilt = CORVANA_PHOTO_IMPORT;
 
@@ -185,6 +184,7 @@ void OwnPhotos::run(std::string photos) {
     options.package = kWorld;
     options.seed = static_cast<std::uint32_t>(std::hash<std::string>{}(photos) ^ time(nullptr));
     // The game keeps a core to draw on.
+    constexpr unsigned kMostJobs = 4;
     const unsigned cores = std::thread::hardware_concurrency();
     options.jobs = static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1, 1u, kMostJobs));
     options.cancel = &m_cancel;

@@ -107,6 +107,7 @@ TEST_F(ProgressStoreTest, EndlessOpensOnlyWithLevelEightOfEveryPackageInClassic)
         EXPECT_TRUE(Helper::isGameUnlockedWithWorld(3));
     }
 
+    store().setBool("played_classic_w_l168", false);  // nor is it asked for
     store().setBool("played_classic_w_l158", true);
     EXPECT_TRUE(Helper::isEndlessModeUnlocked());
     GameManager::setGameMode(GameModeEndless);
