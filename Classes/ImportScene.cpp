@@ -126,12 +126,8 @@ void ImportScene::addButtons(const std::string& left, void (ImportScene::*leftCa
 
 void ImportScene::showQuestion() {
     clear();
-    addLine(Helper::getLocalizedStringWithString(
-                "a new package of your photos starts its stars afresh"),
-            300, 34);
-    addLine(filled("%1 photos or folders given",
-                   std::to_string(OwnPhotos::instance().pendingPhotos().size())),
-            230, 30);
+    addLine(Helper::getLocalizedStringWithString("new photos make a new package:"), 300, 36);
+    addLine(Helper::getLocalizedStringWithString("its stars start afresh"), 250, 36);
     addButtons("start", &ImportScene::call_startItem, "cancel", &ImportScene::call_backItem);
 }
 

@@ -133,7 +133,7 @@ def main():
         def cancel_once_running():
             if not started and os.path.exists(staging):
                 started.append(time.time())
-            if started and len(started) == 1 and time.time() - started[0] > 1:
+            if started and len(started) == 1 and time.time() - started[0] > 0.3:
                 started.append(True)
                 game.tap((400, 70))  # "cancel"
 
