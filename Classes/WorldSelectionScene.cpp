@@ -198,7 +198,8 @@ void WorldSelectionScene::addButtons() {
     Helper::animateRightLeftWithNode(right);
 }
 
-engine::Layer* WorldSelectionScene::createPage(const std::string& text, PageCallback callback) {
+engine::Layer* WorldSelectionScene::createPage(const std::string& text, PageCallback callback,
+                                               bool withPicture) {
     auto* page = engine::Layer::create();
     const auto call = [this, callback](engine::MenuItem*) { (this->*callback)(); };
 
@@ -225,6 +226,7 @@ engine::Layer* WorldSelectionScene::createPage(const std::string& text, PageCall
     addBar(page, left, bottom, kFrameThickness, h + 2 * kFrameThickness);
     addBar(page, kPageCentre.x + w / 2, bottom, kFrameThickness, h + 2 * kFrameThickness);
 
+    if (!withPicture) return page;
     auto* picture = engine::Sprite::create("packagebig.png");
     picture->setPosition(kPageCentre);
     page->addChild(picture, kPictureZ);
@@ -234,7 +236,7 @@ engine::Layer* WorldSelectionScene::createPage(const std::string& text, PageCall
 engine::Layer* WorldSelectionScene::createWorldSelectionPageWithWorld(int world) {
     if (world == OwnPhotos::kWorld && !OwnPhotos::exists()) {
         engine::Layer* page =
-            createPage("add your photos", &WorldSelectionScene::call_ownPhotosItem);
+            createPage("add your photos", &WorldSelectionScene::call_ownPhotosItem, false);
         engine::Label* plus =
             Helper::createUnlocalizedLabelWithString("+", engine::colors::kWhite, 160);
         plus->setPosition(kPageCentre);

@@ -74,8 +74,10 @@ class WorldSelectionScene : public engine::Layer {
   private:
     using PageCallback = void (WorldSelectionScene::*)();
 
-    /// A page with its framed icon, its text item and the package picture over the icon.
-    engine::Layer* createPage(const std::string& text, PageCallback callback);
+    /// A page with its framed icon, its text item and (unless left out) the package picture
+    /// over the icon.
+    engine::Layer* createPage(const std::string& text, PageCallback callback,
+                              bool withPicture = true);
     void addHeader();
     void addStrip();
     void addButtons();
