@@ -10,6 +10,7 @@
 #include "GameManager.h"
 #include "Helper.h"
 #include "MainScene.h"
+#include "OwnPhotos.h"
 #include "SaveNotice.h"
 #include "Spot.h"
 #include "engine/audio/audio.h"
@@ -119,11 +120,8 @@ void GameApplication::didFinishLaunching() {
     audio.setEffectsVolume(0.6f);
     audio.setMusicVolume(1.0f);
 
-    for (int world = 1; world <= kWorlds; ++world) {
-        store.setBool(Helper::keyWithPrefixWorldLevel("unlocked_classic", world, 1), true);
-        store.setBool(Helper::keyWithPrefixWorldLevel("unlocked_mm", world, 1), true);
-        store.setBool(Helper::keyWithPrefixWorldLevel("unlocked_vs", world, 1), true);
-    }
+    for (int world = 1; world <= kWorlds; ++world) Helper::unlockFirstLevelWithWorld(world);
+    OwnPhotos::instance().install();
 
     GameManager* manager = GameManager::sharedManager();
     manager->startToCheckMusicEverySec();
@@ -148,6 +146,15 @@ void GameApplication::didFinishLaunching() {
     director.runWithScene(MainScene::scene());
 
     store.flush();
+}
+
+void GameApplication::didReceivePath(const std::string& path) {
+    OwnPhotos& photos = OwnPhotos::instance();
+    photos.addPhotos(path);
+    // The first of the photos dropped together opens the screen; it takes the rest with it.
+    if (!photos.isRunning() && photos.pendingPhotos().size() == 1) {
+        Helper::replaceOtherKindWithTargetScene(TargetSceneImport);
+    }
 }
 
 void GameApplication::didEnterBackground() {

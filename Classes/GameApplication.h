@@ -22,6 +22,8 @@ class GameApplication : public engine::Application {
     void didFinishLaunching() override;
     void didEnterBackground() override;
     void willEnterForeground() override;
+    /// Photos for the player's own package: the import screen takes them.
+    void didReceivePath(const std::string& path) override;
 
     /// Replaces the launch seed (the time in whole seconds) so draws repeat; call before run().
     static void setSeedOverride(long seed);

@@ -39,6 +39,11 @@ class Helper : public engine::Node {
     // Progress keys: prefix, then package, then level, in decimal without separators.
     static std::string keyWithPrefixWorld(std::string_view prefix, int world);
     static std::string keyWithPrefixWorldLevel(std::string_view prefix, int world, int level);
+    /// Level 1 of the package open in classic, expert and versus mode.
+    static void unlockFirstLevelWithWorld(int world);
+    /// Every star, score, unlock and played mark of the package gone, level 1 open again: the
+    /// package now holds other photos.
+    static void resetProgressWithWorld(int world);
 
     // Best stars and scores: a setter stores only a strictly greater value and answers
     // whether it stored.

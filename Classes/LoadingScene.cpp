@@ -7,6 +7,7 @@
 #include "GameScene.h"
 #include "GameSelectionScene.h"
 #include "Helper.h"
+#include "ImportScene.h"
 #include "LevelSelectionScene.h"
 #include "LoseScene.h"
 #include "MainScene.h"
@@ -65,6 +66,8 @@ engine::Scene* LoadingScene::getSceneFromTargetScene(TargetScenes target) {
             return GameSelectionScene::scene();
         case TargetSceneVSConfig:
             return VSConfigScene::scene();
+        case TargetSceneImport:
+            return ImportScene::scene();
         default:
             return MainScene::scene();
     }

@@ -15,4 +15,5 @@ enum TargetScenes : int {
     TargetSceneSlideShow = 10,
     TargetSceneGameSelection = 12,
     TargetSceneVSConfig = 13,
+    TargetSceneImport = 14,
 };

@@ -9,6 +9,7 @@
 #include "GameManager.h"
 #include "Helper.h"
 #include "LevelSelectionScene.h"
+#include "OwnPhotos.h"
 #include "PSModalAlert.h"
 #include "PictureButton.h"
 #include "corvana/settings.h"
@@ -29,6 +30,8 @@ constexpr engine::Vec2 kPageCentre{400, 240};
 constexpr float kFrameThickness = 2;
 constexpr engine::Color4B kFrameColor{255, 255, 255, 255};
 constexpr const char* kLastPageKey = "wslastpage";
+// The player's first photo covers the package picture's square.
+constexpr float kOwnPhotoSide = 160;
 
 constexpr std::array<void (WorldSelectionScene::*)(), WorldSelectionScene::kPackages>
     kPackageCallbacks = {
@@ -39,7 +42,7 @@ constexpr std::array<void (WorldSelectionScene::*)(), WorldSelectionScene::kPack
         &WorldSelectionScene::block_param_w9_yes,  &WorldSelectionScene::block_param_w10_yes,
         &WorldSelectionScene::block_param_w11_yes, &WorldSelectionScene::block_param_w12_yes,
         &WorldSelectionScene::block_param_w13_yes, &WorldSelectionScene::block_param_w14_yes,
-        &WorldSelectionScene::block_param_w15_yes,
+        &WorldSelectionScene::block_param_w15_yes, &WorldSelectionScene::block_param_w16_yes,
 };
 
 const char* modeTitle(GameModes mode) {
@@ -143,7 +146,10 @@ void WorldSelectionScene::addHeader() {
     const GameModes mode = GameManager::gameMode();
     if (countsStars(mode)) {
         int stars = 0;
-        for (int world = 1; world <= kPackages; ++world) stars += Frame::starsWithWorld(world);
+        // The pack's stars: the player's own package counts for nothing else.
+        for (int world = 1; world <= corvana::format::kPackages; ++world) {
+            stars += Frame::starsWithWorld(world);
+        }
         LevelSelectionScene::addHeaderToLayer(this, std::to_string(stars) + "/360", true);
     } else if (mode == GameModeVS) {
         LevelSelectionScene::addHeaderToLayer(
@@ -192,7 +198,8 @@ void WorldSelectionScene::addButtons() {
     Helper::animateRightLeftWithNode(right);
 }
 
-engine::Layer* WorldSelectionScene::createPage(const std::string& text, PageCallback callback) {
+engine::Layer* WorldSelectionScene::createPage(const std::string& text, PageCallback callback,
+                                               bool withPicture) {
     auto* page = engine::Layer::create();
     const auto call = [this, callback](engine::MenuItem*) { (this->*callback)(); };
 
@@ -219,6 +226,7 @@ engine::Layer* WorldSelectionScene::createPage(const std::string& text, PageCall
     addBar(page, left, bottom, kFrameThickness, h + 2 * kFrameThickness);
     addBar(page, kPageCentre.x + w / 2, bottom, kFrameThickness, h + 2 * kFrameThickness);
 
+    if (!withPicture) return page;
     auto* picture = engine::Sprite::create("packagebig.png");
     picture->setPosition(kPageCentre);
     page->addChild(picture, kPictureZ);
@@ -226,9 +234,28 @@ engine::Layer* WorldSelectionScene::createPage(const std::string& text, PageCall
 }
 
 engine::Layer* WorldSelectionScene::createWorldSelectionPageWithWorld(int world) {
+    if (world == OwnPhotos::kWorld && !OwnPhotos::exists()) {
+        engine::Layer* page =
+            createPage("add your photos", &WorldSelectionScene::call_ownPhotosItem, false);
+        engine::Label* plus =
+            Helper::createUnlocalizedLabelWithString("+", engine::colors::kWhite, 160);
+        plus->setPosition(kPageCentre);
+        page->addChild(plus, kTopZ);
+        return page;
+    }
     const bool known = world >= 1 && world <= kPackages;
-    engine::Layer* page = createPage("select", known ? kPackageCallbacks[std::size_t(world - 1)]
-                                                     : &WorldSelectionScene::call_comingItem);
+    const bool own = world == OwnPhotos::kWorld;
+    engine::Layer* page =
+        createPage(own ? "your photos" : "select", known ? kPackageCallbacks[std::size_t(world - 1)]
+                                                         : &WorldSelectionScene::call_comingItem);
+    if (own) {
+        if (engine::Sprite* photo = Helper::spriteWithEncrptedFile(OwnPhotos::firstPhotoName())) {
+            photo->setPosition(kPageCentre);
+            const float side = photo->contentSize().width;
+            if (side > 0) photo->setScale(kOwnPhotoSide / side);
+            page->addChild(photo, kPictureZ + 1);
+        }
+    }
     engine::Label* number =
         Helper::createUnlocalizedLabelWithString(std::to_string(world), engine::colors::kWhite, 80);
     number->setPosition(320, 320);
@@ -251,9 +278,24 @@ void WorldSelectionScene::buttonClickedWithUnlockedWorld(int world) {
     } else {
         Helper::replaceRootToSubWithTargetScene(true, TargetSceneLevelSelection);
     }
+    rememberPackage(world);
+}
+
+void WorldSelectionScene::rememberPackage(int world) {
     engine::SettingsStore& store = engine::SettingsStore::instance();
     store.setInt(kLastPageKey, world + 1);
     store.flush();
+}
+
+void WorldSelectionScene::call_ownPhotosItem() {
+    Helper::playEffectButtonClicked();
+    GameManager* manager = GameManager::sharedManager();
+    if (manager->getisUnderAlert()) return;
+    manager->setisUnderAlert(true);
+    PSModalAlert::PSModalAlertShowAlert(
+        Helper::getLocalizedStringWithString("drop photos or a folder of them on the window"), this,
+        Helper::getLocalizedStringWithString("ok"), this,
+        psSelector(&WorldSelectionScene::call_alert_just_play_button_effect), "", nullptr, nullptr);
 }
 
 void WorldSelectionScene::onEntranceFinished() {

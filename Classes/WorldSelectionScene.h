@@ -1,5 +1,6 @@
 // The package selection of classic, expert, challenge and versus mode: a paging strip of a
-// "more games" page, one page per package (1..15) and a "coming soon" page, with the mode's
+// "more games" page, one page per package (1..15, then the player's own photos: "+" until
+// they give a package, which then shows its first photo) and a "coming soon" page, with the mode's
 // progress in a header and on every package page, two swaying arrows and a back button.
 // Choosing a package goes to its level grid, or in challenge mode straight into a run, and
 // remembers the package's page ("wslastpage") for the next visit in any mode.
@@ -7,6 +8,7 @@
 
 #include <string>
 
+#include "AssetNames.h"
 #include "engine/nodes/layer.h"
 
 namespace engine {
@@ -16,7 +18,8 @@ class CCScrollLayer;
 
 class WorldSelectionScene : public engine::Layer {
   public:
-    static constexpr int kPackages = 15;
+    /// The pack's packages and the player's own.
+    static constexpr int kPackages = corvana::format::kOwnPhotosPackage;
     /// "more games", the packages, "coming soon".
     static constexpr int kPages = kPackages + 2;
     /// Points of the design width the strip leaves to the neighbouring pages.
@@ -53,6 +56,11 @@ class WorldSelectionScene : public engine::Layer {
     void block_param_w13_yes() { buttonClickedWithUnlockedWorld(13); }
     void block_param_w14_yes() { buttonClickedWithUnlockedWorld(14); }
     void block_param_w15_yes() { buttonClickedWithUnlockedWorld(15); }
+    void block_param_w16_yes() { buttonClickedWithUnlockedWorld(16); }
+    /// The player's photos have no package yet: how to give some.
+    void call_ownPhotosItem();
+    /// The page the screen opens on next time, in any mode.
+    static void rememberPackage(int world);
 
     void call_moreGamesItem();
     void call_comingItem();
@@ -66,8 +74,10 @@ class WorldSelectionScene : public engine::Layer {
   private:
     using PageCallback = void (WorldSelectionScene::*)();
 
-    /// A page with its framed icon, its text item and the package picture over the icon.
-    engine::Layer* createPage(const std::string& text, PageCallback callback);
+    /// A page with its framed icon, its text item and (unless left out) the package picture
+    /// over the icon.
+    engine::Layer* createPage(const std::string& text, PageCallback callback,
+                              bool withPicture = true);
     void addHeader();
     void addStrip();
     void addButtons();

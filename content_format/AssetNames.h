@@ -10,6 +10,8 @@
 namespace corvana::format {
 
 inline constexpr int kPackages = 15;
+/// The package a player makes on the device from their own photos, after the pack's.
+inline constexpr int kOwnPhotosPackage = kPackages + 1;
 inline constexpr int kLevels = 8;
 inline constexpr int kImages = 3;
 inline constexpr int kPatches = 5;

@@ -72,6 +72,7 @@ constexpr Grammar kGrammar[] = {
     {"dump", Command::Kind::Dump, ""},
     {"scene", Command::Kind::Scene, ""},
     {"store", Command::Kind::Store, "k"},
+    {"drop", Command::Kind::Drop, "t"},
     {"quit", Command::Kind::Quit, ""},
 };
 

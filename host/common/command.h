@@ -28,6 +28,7 @@ struct Command {
         Dump,
         Scene,
         Store,  // text: the key
+        Drop,   // text: a photo or a folder of them, as if dropped on the window
         Quit
     };
     Kind kind = Kind::Quit;

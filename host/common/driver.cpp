@@ -94,6 +94,13 @@ std::string Driver::execute(const Command& c) {
         }
         case Kind::Store:
             return "ok " + std::to_string(engine::SettingsStore::instance().getInt(c.text, 0));
+        case Kind::Drop: {
+            engine::DeviceEvent drop{};
+            drop.kind = engine::DeviceEvent::Kind::Drop;
+            drop.path = c.text;
+            m_session.deliver(drop);
+            break;
+        }
         case Kind::Quit:
             m_quit = true;
             break;

@@ -75,6 +75,11 @@ void HostSession::deliver(const engine::DeviceEvent& event) {
         case Kind::Exposed:
             director.setNeedsRedraw();
             break;
+        case Kind::Drop:
+            if (engine::Application* application = engine::Application::instance()) {
+                application->didReceivePath(event.path);
+            }
+            break;
         case Kind::Quit:
             director.end();
             break;

@@ -72,13 +72,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         } else if (name == "--demo") {
             o.demo = true;
         } else if (name == "--assets" || name == "--data" || name == "--lang" ||
-                   name == "--script" || name == "--events") {
+                   name == "--script" || name == "--events" || name == "--photos") {
             if (!value(text) || text.empty()) return fail(shown(name) + " needs a value");
             if (name == "--assets") o.assetsDir = text;
             if (name == "--data") o.dataDir = text;
             if (name == "--lang") o.language = text;
             if (name == "--script") o.script = text;
             if (name == "--events") o.eventsFile = text;
+            if (name == "--photos") o.photosDir = text;
         } else if (name == "--size") {
             if (!value(text)) return fail("--size needs a value like 800x480");
             if (!parseSize(text, o.width, o.height)) {
@@ -220,8 +221,8 @@ std::string checkPack(const std::string& assetsDir, const std::vector<std::strin
 
 std::string usageText() {
     return "usage: corvana [--assets DIR] [--data DIR] [--lang CODE] [--size WxH] [--headless]\n"
-           "               [--seed N] [--script FILE|-] [--events FILE] [--monkey N] [--demo]\n"
-           "               [--help] [--version]\n"
+           "               [--seed N] [--script FILE|-] [--events FILE] [--photos DIR]\n"
+           "               [--monkey N] [--demo] [--help] [--version]\n"
            "\n"
            "  --assets DIR     the content pack (default: assets/ beside the executable, else\n"
            "                   " +
@@ -234,6 +235,7 @@ std::string usageText() {
            "  --seed N         the launch seed, so draws repeat\n"
            "  --script FILE|-  automation commands from a file or standard input\n"
            "  --events FILE    write the events log (one JSON object a line)\n"
+           "  --photos DIR     make the \"your photos\" package of the photos in DIR\n"
            "  --monkey N       N random device events; exit 0 if the game survives\n"
            "  --demo           the game plays a classic level by itself\n"
            "  --help, -h       this text\n"

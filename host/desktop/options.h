@@ -21,6 +21,7 @@ struct Options {
     std::optional<long> seed;
     std::string script;  // "-" reads standard input; empty: no script
     std::string eventsFile;
+    std::string photosDir;  // made into the player's own package once the game runs
     std::optional<long> monkeyEvents;
     bool demo = false;
     bool help = false;

@@ -65,6 +65,12 @@ std::unique_ptr<Session> Session::start(const Options& options) {
 
     std::unique_ptr<Session> session(new Session(std::move(window)));
     surfaceCreated(surface);
+    if (!options.photosDir.empty()) {
+        engine::DeviceEvent photos{};
+        photos.kind = engine::DeviceEvent::Kind::Drop;
+        photos.path = options.photosDir;
+        session->deliver(photos);
+    }
     return session;
 }
 

@@ -43,6 +43,22 @@ TEST_F(RenderTest, AMissingPictureIsFoundOnceItsFileIsWritten) {
     EXPECT_EQ(TextureCache::instance().addImage(path)->size(), Size(6, 3));
 }
 
+TEST_F(RenderTest, AForgottenPathIsReadAgainWhileItsHoldersKeepTheOldPicture) {
+    TempDir dir;
+    const std::string path = dir.file("photo.png");
+    ASSERT_TRUE(solidImage(8, 8, kOrange).savePng(path));
+    TextureCache& cache = TextureCache::instance();
+    RefPtr<Texture> weakOld(cache.addImageWeak(path));
+    RefPtr<Texture> strongOld(cache.addImage(path));
+    ASSERT_TRUE(solidImage(5, 4, kOrange).savePng(path));  // another package's photo
+    EXPECT_EQ(cache.addImageWeak(path), weakOld.get()) << "still cached";
+    cache.forgetPath(path);
+    EXPECT_EQ(cache.addImageWeak(path)->size(), Size(5, 4));
+    EXPECT_EQ(cache.addImage(path)->size(), Size(5, 4));
+    EXPECT_EQ(weakOld->size(), Size(8, 8));
+    EXPECT_EQ(strongOld->size(), Size(8, 8));
+}
+
 TEST_F(RenderTest, ATextureWhoseFileIsGoneKeepsItsSizeOnReload) {
     TempDir dir;
     ASSERT_TRUE(solidImage(30, 20, kOrange).savePng(dir.file("gone.png")));

@@ -2,6 +2,8 @@
 // ids in surface pixels, back keys, minimise and restore, resizes, close).
 #include <SDL.h>
 
+#include <cstring>
+
 #include "render_support.h"
 
 namespace render_test {
@@ -122,6 +124,18 @@ TEST_F(WindowEvents, KeysAndWindowChangesBecomeDeviceEvents) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     expectOne(deliver(quit), Kind::Quit);
+}
+
+TEST_F(WindowEvents, ADroppedFileOrFolderComesWithItsPath) {
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    const char path[] = "/home/me/Pictures/holiday";
+    drop.drop.file = static_cast<char*>(SDL_malloc(sizeof path));
+    std::memcpy(drop.drop.file, path, sizeof path);
+    const std::vector<DeviceEvent> events = deliver(drop);  // frees the name, as SDL asks
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::Drop);
+    EXPECT_EQ(events[0].path, path);
 }
 
 TEST_F(WindowEvents, F11RecreatesTheSurfaceAndSaysSo) {

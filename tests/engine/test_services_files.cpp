@@ -55,6 +55,25 @@ TEST_F(Files, NamesThatWouldLeaveThePackageFolderFindNothingAndLogOnce) {
     EXPECT_EQ(logs.lines().size(), 4u);
 }
 
+TEST_F(Files, TheLocalPackageFolderIsSearchedFirstAndFollowsItsFilesComingAndGoing) {
+    std::filesystem::create_directory(m_dir / "mine");
+    services_test::writeFile(m_dir / "pack/w16.plist", "built in");
+    services_test::writeFile(m_dir / "pack/w1.plist", "package 1");
+    m_files.setLocalPackageDir(m_dir / "mine/");
+    EXPECT_EQ(m_files.read("w16.plist"), Bytes({'b', 'u', 'i', 'l', 't', ' ', 'i', 'n'}));
+    services_test::writeFile(m_dir / "mine/w16.plist", "mine");
+    EXPECT_EQ(m_files.fullPath("w16.plist"), m_dir / "mine/w16.plist");
+    EXPECT_EQ(m_files.read("w16.plist"), Bytes({'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(m_files.fullPath("w1.plist"), m_dir / "pack/w1.plist");
+    // A folder of the name is no file of it; escaping names stay refused there too.
+    std::filesystem::create_directory(m_dir / "mine/w1.plist");
+    EXPECT_EQ(m_files.fullPath("w1.plist"), m_dir / "pack/w1.plist");
+    LogCapture logs;
+    EXPECT_FALSE(m_files.exists("../mine/w16.plist"));
+    std::filesystem::remove(m_dir / "mine/w16.plist");
+    EXPECT_EQ(m_files.fullPath("w16.plist"), m_dir / "pack/w16.plist");
+}
+
 TEST_F(Files, ReadAnswersTheWholeFileOrNothing) {
     Bytes big(200000);
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7);

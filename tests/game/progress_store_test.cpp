@@ -97,6 +97,7 @@ TEST_F(ProgressStoreTest, EndlessOpensOnlyWithLevelEightOfEveryPackageInClassic)
     EXPECT_FALSE(Helper::isEndlessModeUnlocked());
     store().setBool("played_mm158", true);
     store().setBool("played_classic_w_l157", true);
+    store().setBool("played_classic_w_l168", true);  // the player's own package opens nothing
     EXPECT_FALSE(Helper::isEndlessModeUnlocked());
 
     GameManager::setGameMode(GameModeEndless);
@@ -106,6 +107,7 @@ TEST_F(ProgressStoreTest, EndlessOpensOnlyWithLevelEightOfEveryPackageInClassic)
         EXPECT_TRUE(Helper::isGameUnlockedWithWorld(3));
     }
 
+    store().setBool("played_classic_w_l168", false);  // nor is it asked for
     store().setBool("played_classic_w_l158", true);
     EXPECT_TRUE(Helper::isEndlessModeUnlocked());
     GameManager::setGameMode(GameModeEndless);

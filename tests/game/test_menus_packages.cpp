@@ -94,8 +94,8 @@ TEST_P(StoredPageTest, OpensOnTheStoredPageOrPackageOne) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, StoredPageTest,
     ::testing::Values(StoredPageCase{"NeverSet", 0, 2}, StoredPageCase{"Package5", 6, 6},
-                      StoredPageCase{"FirstPage", 1, 1}, StoredPageCase{"LastPage", 17, 17},
-                      StoredPageCase{"PastTheEnd", 18, 2}, StoredPageCase{"Negative", -4, 2},
+                      StoredPageCase{"FirstPage", 1, 1}, StoredPageCase{"LastPage", 18, 18},
+                      StoredPageCase{"PastTheEnd", 19, 2}, StoredPageCase{"Negative", -4, 2},
                       StoredPageCase{"Huge", 1 << 30, 2}),
     CaseName());
 
@@ -105,8 +105,8 @@ TEST_F(PackagesTest, ArrowsStepOverTheEndPagesToTheOtherEndsPackage) {
         const char* arrow;
         int from, to;
     };
-    for (const Step& step : {Step{"leftarrow.png", 2, 1}, Step{"leftarrow.png", 1, 16},
-                             Step{"rightarrow.png", 16, 17}, Step{"rightarrow.png", 17, 2},
+    for (const Step& step : {Step{"leftarrow.png", 2, 1}, Step{"leftarrow.png", 1, 17},
+                             Step{"rightarrow.png", 17, 18}, Step{"rightarrow.png", 18, 2},
                              Step{"rightarrow.png", 2, 3}, Step{"leftarrow.png", 3, 2}}) {
         ASSERT_EQ(strip()->currentPage(), step.from);
         clearEffects();
@@ -263,7 +263,7 @@ TEST_F(PackagesTest, EndPagesOpenTheMoreGamesLinkOrOnlyClick) {
                                                      : corvana::settings::kUrlMoreGames);
         EXPECT_EQ(effectCount("click.mp3"), 1);
     }
-    strip()->moveToPage(17);
+    strip()->moveToPage(WorldSelectionScene::kPages);  // "coming soon"
     harness().advance(0.25f);
     m_hostCalls.clear();
     clearEffects();

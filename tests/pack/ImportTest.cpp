@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -431,6 +432,37 @@ TEST(ImportPhotos, AFailedImportLeavesEveryByteOfThePack) {
         EXPECT_TRUE(snapshot(place) == before) << c.what;
         disk.reset();
         fs::remove_all(place);
+    }
+}
+
+TEST(ImportPhotos, ACancelledImportStopsSoonAndLeavesEveryByteOfThePack) {
+    testing::TempDir work("import-cancel");
+    const fs::path photos = work.path() / "photos";
+    fs::create_directories(photos);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(writePng(busyPicture(480, 420, 50 + static_cast<std::uint64_t>(i)),
+                             photos / ("p" + std::to_string(i) + ".png")));
+    }
+    // One job runs on the caller's thread; two cancel from a thread of the import's own.
+    for (int jobs : {1, 2}) {
+        const fs::path pack = work.path() / "pack";
+        fillOldPack(pack);
+        const Snapshot before = snapshot(work.path());
+        std::atomic<bool> cancel{false};
+        std::atomic<int> madeAfterCancel{0};
+        ImportOptions o = options(3, jobs);
+        o.cancel = &cancel;
+        o.progress = [&](const ImportProgress&) {
+            if (cancel) ++madeAfterCancel;
+            cancel = true;
+        };
+        std::vector<std::string> messages;
+        EXPECT_EQ(importPackage(photos, pack, o, messages), ImportOutcome::Cancelled)
+            << jobs << " jobs";
+        // Photos already being made may finish; no new one starts.
+        EXPECT_LT(madeAfterCancel.load(), jobs) << jobs << " jobs";
+        EXPECT_TRUE(snapshot(work.path()) == before) << jobs << " jobs";
+        fs::remove_all(pack);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "engine/base/log.h"
+
 namespace engine {
 
 namespace {
@@ -23,6 +25,10 @@ Application* Application::instance() {
 
 void Application::run() {
     didFinishLaunching();
+}
+
+void Application::didReceivePath(const std::string& path) {
+    log("ignored %s: this application takes no files", path.c_str());
 }
 
 }  // namespace engine

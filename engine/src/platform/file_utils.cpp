@@ -82,6 +82,13 @@ void FileUtils::setPackageDir(const std::string& dir) {
     while (m_packageDir.size() > 1 && m_packageDir.back() == '/') m_packageDir.pop_back();
 }
 
+void FileUtils::setLocalPackageDir(const std::string& dir) {
+    m_localPackageDir = dir;
+    while (m_localPackageDir.size() > 1 && m_localPackageDir.back() == '/') {
+        m_localPackageDir.pop_back();
+    }
+}
+
 std::string FileUtils::fullPath(const std::string& nameOrPath) const {
     if (isAbsolute(nameOrPath)) return nameOrPath;
     if (nameOrPath.empty()) return {};
@@ -89,6 +96,11 @@ std::string FileUtils::fullPath(const std::string& nameOrPath) const {
         logRefusedOnce(nameOrPath);
         // The empty path names no file, so every open of it fails.
         return {};
+    }
+    if (!m_localPackageDir.empty()) {
+        std::string local = m_localPackageDir + "/" + nameOrPath;
+        std::error_code error;
+        if (fs::is_regular_file(local, error)) return local;
     }
     if (m_packageDir.empty()) return nameOrPath;
     std::string path = m_packageDir + "/" + nameOrPath;

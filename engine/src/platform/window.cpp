@@ -318,6 +318,14 @@ void SdlWindow::translate(const SDL_Event& event, std::vector<DeviceEvent>& out)
                 reportSurface(out);
             }
             break;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                DeviceEvent drop = makeEvent(Kind::Drop);
+                drop.path = event.drop.file;
+                SDL_free(event.drop.file);
+                out.push_back(std::move(drop));
+            }
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
             out.push_back(makeEvent(Kind::Background));
             break;

@@ -58,6 +58,11 @@ void TextureCache::remove(const std::string& nameOrPath) {
     m_textures.erase(nameOrPath);
 }
 
+void TextureCache::forgetPath(const std::string& path) {
+    m_textures.erase(path);
+    std::erase_if(m_weak, [&path](const auto& entry) { return entry.first.first == path; });
+}
+
 void TextureCache::removeUnused() {
     std::erase_if(m_textures,
                   [](const auto& entry) { return entry.second->referenceCount() == 1; });

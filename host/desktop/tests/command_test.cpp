@@ -66,8 +66,11 @@ TEST(CommandParser, SpacingCommentsAndLineEndsAroundACommand) {
     EXPECT_EQ(ok("wait 2\r").seconds, 2);
 }
 
-TEST(CommandParser, AScreenshotNameIsTheRestOfTheLine) {
+TEST(CommandParser, AScreenshotOrDropNameIsTheRestOfTheLine) {
     EXPECT_EQ(ok("screenshot /tmp/my shots/main menu.png  ").text, "/tmp/my shots/main menu.png");
+    const Command drop = ok("drop /home/me/My Photos/  ");
+    EXPECT_EQ(drop.kind, Kind::Drop);
+    EXPECT_EQ(drop.text, "/home/me/My Photos/");
 }
 
 TEST(CommandParser, MalformedOrUnknownCommandsAnswerAReason) {
@@ -77,6 +80,7 @@ TEST(CommandParser, MalformedOrUnknownCommandsAnswerAReason) {
         "wait soon",     "wait 4000",  "frames 1.5",    "frames -2", "down 1 2",      "down -1 2 3",
         "down 10 2 3",   "cancel",     "drag 1 2 3 4",  "back now",  "surface 0 480", "surface 800",
         "surface 800 x", "screenshot", "screenshot   ", "store",     "store a b",     "quit now",
+        "drop",
     };
     for (const char* line : bad) {
         ParsedCommand p = parseCommand(line);

@@ -29,9 +29,9 @@ TEST(Options, DefaultsAreAnInteractiveWindowOf800By480) {
 }
 
 TEST(Options, EveryOptionReachesItsField) {
-    ParsedOptions p =
-        parse({"--assets", "/a", "--data", "/d", "--lang", "zh_CN", "--size", "1280x720",
-               "--headless", "--seed", "-42", "--script", "-", "--events", "/e.jsonl"});
+    ParsedOptions p = parse({"--assets", "/a", "--data", "/d", "--lang", "zh_CN", "--size",
+                             "1280x720", "--headless", "--seed", "-42", "--script", "-", "--events",
+                             "/e.jsonl", "--photos", "/my photos"});
     ASSERT_EQ(p.error, "");
     const Options& o = p.options;
     EXPECT_EQ(o.assetsDir, "/a");
@@ -43,6 +43,7 @@ TEST(Options, EveryOptionReachesItsField) {
     EXPECT_EQ(o.seed, -42);
     EXPECT_EQ(o.script, "-");
     EXPECT_EQ(o.eventsFile, "/e.jsonl");
+    EXPECT_EQ(o.photosDir, "/my photos");
 
     ParsedOptions monkey = parse({"--headless", "--monkey", "20000", "--seed", "7"});
     ASSERT_EQ(monkey.error, "");

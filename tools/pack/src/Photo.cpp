@@ -26,10 +26,6 @@ bool keepsUpright(Kind kind) {
     return std::find(std::begin(kUpright), std::end(kUpright), kind) != std::end(kUpright);
 }
 
-bool isShapeEdit(Edit edit) {
-    return edit != Edit::Recolour && edit != Edit::Repattern;
-}
-
 std::uint8_t channel(double v) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(v * 255.0), 0L, 255L));
 }
@@ -122,36 +118,6 @@ void drawDoubleDensity(const Scene& scene, const std::array<Scene, kPatches>& ch
 }
 
 }  // namespace
-
-const char* editName(Edit edit) {
-    static const char* const kNames[kEditKinds] = {"recolour", "remove",   "add",     "mirror",
-                                                   "rotate",   "resize",   "reshape", "pattern",
-                                                   "move",     "duplicate"};
-    return kNames[static_cast<int>(edit)];
-}
-
-bool acceptDifference(const Image& base, const Image& changed, Edit edit,
-                      const Difficulty& difficulty, bool spread, Photo& photo, int chosen) {
-    Change change;
-    std::string why;
-    if (!assessChange(base, changed, isShapeEdit(edit), difficulty, change, why)) return false;
-    bool offEdges = false;
-    for (int i = 0; i < chosen; ++i) {
-        const Difference& other = photo.differences[static_cast<std::size_t>(i)];
-        if (!separated(change.rect, other.change.rect)) return false;
-        if (spread && gridCell(change.rect, base.width) == gridCell(other.change.rect, base.width))
-            return false;
-        offEdges = offEdges || other.outline < kOutlineRatio;
-    }
-    const double outline = editOutlineRatio(base, changed, change.rect);
-    if (offEdges && outline < kOutlineRatio) return false;
-    Difference& difference = photo.differences[static_cast<std::size_t>(chosen)];
-    difference.edit = edit;
-    difference.change = change;
-    difference.outline = outline;
-    difference.patch = changed.crop(change.rect.x, change.rect.y, change.rect.w, change.rect.h);
-    return true;
-}
 
 bool makeScenePhoto(int package, int level, int image, std::uint32_t seed, Photo& photo,
                     std::string& error) {

@@ -1,4 +1,5 @@
-// Package files (read-only, a flat folder) and the writable directory.
+// Package files (read-only, a flat folder, and a second folder of files made on the device that
+// are found first) and the writable directory.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,11 @@ class FileUtils {
 
     void setPackageDir(const std::string& dir);
     const std::string& packageDir() const { return m_packageDir; }
-    /// An absolute path answers itself; a name answers its path in the package folder.
+    /// A folder searched before the package folder (a package made on the device); empty: none.
+    void setLocalPackageDir(const std::string& dir);
+    const std::string& localPackageDir() const { return m_localPackageDir; }
+    /// An absolute path answers itself; a name answers its path in the local package folder
+    /// when it is there, else in the package folder.
     std::string fullPath(const std::string& nameOrPath) const;
     bool exists(const std::string& nameOrPath) const;
     /// The whole file; nothing when missing or unreadable.
@@ -36,6 +41,7 @@ class FileUtils {
 
   private:
     std::string m_packageDir;
+    std::string m_localPackageDir;
     std::string m_writableDir;
     std::string m_applicationName;
     mutable std::mutex m_defaultMutex;

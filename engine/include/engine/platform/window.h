@@ -36,6 +36,7 @@ struct DeviceEvent {
         Foreground,
         SurfaceRecreated,  // fullscreen toggle or resize: width, height
         Exposed,           // the window's picture was lost (uncovered): draw it again
+        Drop,              // a file or folder dropped on the window: path
         Quit
     };
     Kind kind;
@@ -44,6 +45,7 @@ struct DeviceEvent {
     int width = 0;
     int height = 0;
     float steps = 0;
+    std::string path{};
 };
 
 class Window {

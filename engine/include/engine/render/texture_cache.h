@@ -25,6 +25,9 @@ class TextureCache {
     Texture* findWeak(const std::string& path, bool nearestSampling = false) const;
     Texture* find(const std::string& nameOrPath) const;
     void remove(const std::string& nameOrPath);
+    /// Forgets `path` held strongly or weakly (its file changed): the next ask reads it again,
+    /// while whoever holds the old picture keeps it.
+    void forgetPath(const std::string& path);
     /// Drops textures nobody else holds.
     void removeUnused();
     void removeAll();

@@ -156,7 +156,7 @@ struct FileResult {
 // device, a dangling link, too big a file) are skipped with a line. False only when the folder
 // itself fails.
 bool listPhotos(const fs::path& folder, std::vector<fs::path>& files,
-                std::vector<std::string>& messages) {
+                std::vector<std::string>& messages, ImportSummary& summary) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec), end;
     std::vector<fs::path> entries;
@@ -172,6 +172,7 @@ bool listPhotos(const fs::path& folder, std::vector<fs::path>& files,
             files.push_back(entry);
         } else {
             messages.push_back("skipped " + entry.string() + ": " + why);
+            summary.refused.emplace_back(entry.filename().string(), why);
         }
     }
     return true;
@@ -329,10 +330,17 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
     return chosen == kPatches;
 }
 
-ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
-                            const ImportOptions& options, std::vector<std::string>& messages) {
+namespace {
+
+bool cancelled(const ImportOptions& options) {
+    return options.cancel && options.cancel->load();
+}
+
+ImportOutcome importInto(const fs::path& photos, const fs::path& out, const ImportOptions& options,
+                         std::vector<std::string>& messages, ImportSummary& summary) {
     std::vector<fs::path> files;
-    if (!listPhotos(photos, files, messages)) return ImportOutcome::Failed;
+    if (!listPhotos(photos, files, messages, summary)) return ImportOutcome::Failed;
+    summary.photos = static_cast<int>(files.size() + summary.refused.size());
     // Before any photo is read: a pack that cannot take the package is said at once.
     PackStaging staging;
     std::string packFault;
@@ -346,13 +354,16 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
     forEachParallel(static_cast<int>(files.size()), options.jobs, [&](int i) {
         FileResult& r = read[static_cast<std::size_t>(i)];
         r.file = files[static_cast<std::size_t>(i)];
+        if (cancelled(options)) return;
         r.image = loadPhoto(r.file, r.why, r.notes, kPhotoSize, &memory);
     });
+    if (cancelled(options)) return ImportOutcome::Cancelled;
     std::vector<FileResult> usable;
     for (FileResult& r : read) {
         for (const std::string& note : r.notes) messages.push_back(r.file.string() + ": " + note);
         if (r.image.empty()) {
             messages.push_back("skipped " + r.file.string() + ": " + r.why);
+            summary.refused.emplace_back(r.file.filename().string(), r.why);
         } else {
             usable.push_back(std::move(r));
         }
@@ -362,8 +373,9 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
         return ImportOutcome::NoUsablePhoto;
     }
     std::vector<std::vector<Region>> regions(usable.size());
-    forEachParallel(static_cast<int>(usable.size()), options.jobs,
-                    [&](int i) { regions[i] = importRegions(usable[i].image); });
+    forEachParallel(static_cast<int>(usable.size()), options.jobs, [&](int i) {
+        if (!cancelled(options)) regions[i] = importRegions(usable[i].image);
+    });
 
     const int slots = kLevels * kImages;
     std::vector<std::vector<std::string>> slotMessages(slots);
@@ -380,6 +392,7 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
         std::vector<std::string> why(shows.size());
         std::vector<char> good(shows.size(), 0);
         forEachParallel(static_cast<int>(shows.size()), options.jobs, [&](int i) {
+            if (cancelled(options)) return;
             const Show& show = shows[static_cast<std::size_t>(i)];
             Photo& photo = tries[static_cast<std::size_t>(i)];
             const int level = show.slot / kImages + 1, image = show.slot % kImages + 1;
@@ -417,6 +430,7 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
     const std::vector<std::size_t> shown = spreadPhotos(
         slots, kImages, usable.size(), static_cast<std::size_t>(options.jobs), tryShows);
 
+    if (cancelled(options)) return ImportOutcome::Cancelled;
     const std::size_t none = usable.size();
     PatchCorners corners{};
     // A package with an empty slot is not written at all: the staging copy is thrown away.
@@ -466,12 +480,14 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
         if (std::find(shown.begin(), shown.end(), pick) != shown.end()) continue;
         if (tried[pick]) {
             failed.push_back(usable[pick].file.filename().string());
+            summary.refused.emplace_back(failed.back(), "could not find five differences");
         } else {
             ++notNeeded;
         }
     }
-    std::string used = "used " + std::to_string(usable.size() - failed.size() - notNeeded) +
-                       " of " + std::to_string(usable.size()) + " usable photos";
+    summary.used = static_cast<int>(usable.size() - failed.size() - notNeeded);
+    std::string used = "used " + std::to_string(summary.used) + " of " +
+                       std::to_string(usable.size()) + " usable photos";
     for (std::size_t i = 0; i < failed.size(); ++i)
         used += (i == 0 ? "; no five good edits in " : ", ") + failed[i];
     if (notNeeded > 0) {
@@ -488,11 +504,29 @@ ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
         messages.push_back("cannot write " + (into / plistName(options.package)).string());
         ok = false;
     }
+    if (ok && cancelled(options)) return ImportOutcome::Cancelled;
     if (ok && !staging.commit(packFault)) {
         messages.push_back(packFault);
         ok = false;
     }
     return ok ? ImportOutcome::Written : ImportOutcome::Failed;
+}
+
+}  // namespace
+
+ImportOutcome importPackage(const fs::path& photos, const fs::path& out,
+                            const ImportOptions& options, std::vector<std::string>& messages,
+                            ImportSummary* summary) {
+    ImportSummary unused;
+    // The staging copy is removed on the way out of importInto, whatever ends it.
+    try {
+        return importInto(photos, out, options, messages, summary ? *summary : unused);
+    } catch (const std::exception& e) {
+        messages.push_back(std::string("the import stopped: ") + e.what());
+    } catch (...) {
+        messages.push_back("the import stopped on an unknown error");
+    }
+    return ImportOutcome::Failed;
 }
 
 }  // namespace corvana::pack

@@ -4,10 +4,12 @@
 // resized or added, and every edit passes the generator's fairness checks and the edit gates.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Photo.h"
@@ -62,15 +64,26 @@ struct ImportOptions {
     int jobs = 1;
     std::int64_t memoryBytes = kPhotoMemoryBytes;         // what photos being decoded take at once
     std::function<void(const ImportProgress&)> progress;  // called after each photo
+    /// Set (from any thread) to stop the import between photos; the pack is then as it was.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
-enum class ImportOutcome { Written, NoUsablePhoto, Failed };
+enum class ImportOutcome { Written, NoUsablePhoto, Failed, Cancelled };
+
+/// What became of the photos given, in words for the player who gave them.
+struct ImportSummary {
+    int photos = 0;                                            // files looked at
+    int used = 0;                                              // photos the package shows
+    std::vector<std::pair<std::string, std::string>> refused;  // file name, short reason
+};
 
 /// Writes package `package` (24 photos, their patches, the data file) into `out` from the
 /// pictures in `photos`, repeating pictures when fewer than 24 are usable. Skipped files,
 /// notes and the final error are lines in `messages`. The package is made beside the pack and
-/// swapped in whole: unless it is Written, every byte of the pack is as it was.
+/// swapped in whole: unless it is Written, every byte of the pack is as it was. Throws nothing:
+/// what goes wrong inside is Failed and a line in `messages`. With `jobs` 1 no thread starts.
 ImportOutcome importPackage(const std::filesystem::path& photos, const std::filesystem::path& out,
-                            const ImportOptions& options, std::vector<std::string>& messages);
+                            const ImportOptions& options, std::vector<std::string>& messages,
+                            ImportSummary* summary = nullptr);
 
 }  // namespace corvana::pack
