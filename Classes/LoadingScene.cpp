@@ -4,6 +4,8 @@
 #include "ChallengeModeResultScene.h"
 #include "ClassicOrMMModeResultScene.h"
 #include "ClearScene.h"
+#include "GameManager.h"
+#include "GameModes.h"
 #include "GameScene.h"
 #include "GameSelectionScene.h"
 #include "Helper.h"
@@ -27,6 +29,16 @@ constexpr float kSlideDuration = 0.3f;
 constexpr float kFadeDuration = 0.5f;
 constexpr float kPageTurnDuration = 0.5f;
 constexpr const char* kUpdateKey = "update";
+constexpr const char* kPhotosMissingKey =
+    "this level's photos cannot be loaded now.\ncheck the connection and try again.";
+// Long enough to read the message before the game goes back.
+constexpr float kPhotosMissingSeconds = 3;
+constexpr int kMessageFontSize = 30;
+
+bool currentPhotoReadable() {
+    const GameManager* gm = GameManager::sharedManager();
+    return Helper::photoFilesReadable(gm->getworld(), gm->getlevel(), gm->getimage());
+}
 }  // namespace
 
 engine::Scene* LoadingScene::sceneWithTargetScene(TargetScenes target) {
@@ -110,10 +122,10 @@ bool LoadingScene::initWithTargetScene(TargetScenes target) {
         picture->setPosition(400, 320);
         addChild(picture, 1000);
     }
-    if (engine::Label* label =
-            Helper::createLocalizedLabelWithString("loading", engine::colors::kWhite, 50)) {
-        label->setPosition(400, 160);
-        addChild(label, 1000);
+    m_label = Helper::createLocalizedLabelWithString("loading", engine::colors::kWhite, 50);
+    if (m_label) {
+        m_label->setPosition(400, 160);
+        addChild(m_label, 1000);
     }
     // Node timers wait until the layer is on stage, so the picture is drawn first.
     schedule(
@@ -125,6 +137,12 @@ void LoadingScene::update(float) {
     unschedule(kUpdateKey);
     switch (m_targetScene) {
         case TargetSceneGame:
+            // A play screen without its photos would be blank with the clock running.
+            if (!currentPhotoReadable()) {
+                leaveForWantOfPhotos();
+                break;
+            }
+            [[fallthrough]];
         case TargetSceneClear:
         case TargetSceneSlideShow:
         case TargetSceneMain:
@@ -139,4 +157,22 @@ void LoadingScene::update(float) {
             }
             break;
     }
+}
+
+void LoadingScene::leaveForWantOfPhotos() {
+    GameManager::sharedManager()->setgaming(false);
+    if (m_label) {
+        m_label->setString(Helper::getLocalizedStringWithString(kPhotosMissingKey));
+        m_label->setFontSize(kMessageFontSize);
+    }
+    scheduleOnce(
+        "leave",
+        [] {
+            if (GameManager::gameMode() == GameModeEndless) {
+                Helper::replaceToMainScene();
+            } else {
+                Helper::replaceToLevelOrWorld();
+            }
+        },
+        kPhotosMissingSeconds);
 }

@@ -7,8 +7,9 @@
 #include "engine/nodes/layer.h"
 
 namespace engine {
+class Label;
 class Scene;
-}
+}  // namespace engine
 
 class LoadingScene : public engine::Layer {
   public:
@@ -38,5 +39,10 @@ class LoadingScene : public engine::Layer {
     const char* className() const override { return "LoadingScene"; }
 
   private:
+    /// The play screen's photos cannot be read: says so, and goes back to the level screen
+    /// (the package screen in challenge, the main menu in endless) without starting the clock.
+    void leaveForWantOfPhotos();
+
     TargetScenes m_targetScene = TargetSceneMain;
+    engine::Label* m_label = nullptr;
 };
