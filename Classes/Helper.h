@@ -131,8 +131,15 @@ class Helper : public engine::Node {
     // Scrambled photos and patches ("w1l1i1.jpg", "w1l1i1s2.jpg").
     static std::string photoFileName(int world, int level, int image);
     static std::string patchFileName(int world, int level, int image, int patch);
-    /// Whether the photo and its five patches can be read from the package now (in a browser
-    /// they come over the network); logs the first that cannot.
+    /// The photo's file and its five patches'.
+    static std::vector<std::string> photoFileNames(int world, int level, int image);
+    /// Asks for those of the photo's files that are not here (in a browser they may come over
+    /// the network in the background).
+    static void askForPhotoFiles(int world, int level, int image);
+    /// Whether any of the photo's files asked for is still on its way.
+    static bool photoFilesArriving(int world, int level, int image);
+    /// Whether the photo and its five patches can be read from the package now; logs the
+    /// first that cannot.
     static bool photoFilesReadable(int world, int level, int image);
     /// A sprite of the unscrambled asset, from the plain cache copy (made on first request);
     /// nullptr when no picture can be made. Sprites asked for while another holds the picture

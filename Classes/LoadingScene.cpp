@@ -1,5 +1,7 @@
 #include "LoadingScene.h"
 
+#include <utility>
+
 #include "BGLayer.h"
 #include "ChallengeModeResultScene.h"
 #include "ClassicOrMMModeResultScene.h"
@@ -38,6 +40,15 @@ constexpr int kMessageFontSize = 30;
 bool currentPhotoReadable() {
     const GameManager* gm = GameManager::sharedManager();
     return Helper::photoFilesReadable(gm->getworld(), gm->getlevel(), gm->getimage());
+}
+
+// Asks for the current photo's files the first time; answers whether any is on its way.
+bool currentPhotoArriving(bool& askedFor) {
+    const GameManager* gm = GameManager::sharedManager();
+    if (!std::exchange(askedFor, true)) {
+        Helper::askForPhotoFiles(gm->getworld(), gm->getlevel(), gm->getimage());
+    }
+    return Helper::photoFilesArriving(gm->getworld(), gm->getlevel(), gm->getimage());
 }
 }  // namespace
 
@@ -134,6 +145,8 @@ bool LoadingScene::initWithTargetScene(TargetScenes target) {
 }
 
 void LoadingScene::update(float) {
+    // The play screen's photos may still be on their way: the loading screen stays meanwhile.
+    if (m_targetScene == TargetSceneGame && currentPhotoArriving(m_photosAskedFor)) return;
     unschedule(kUpdateKey);
     switch (m_targetScene) {
         case TargetSceneGame:

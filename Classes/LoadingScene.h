@@ -34,7 +34,8 @@ class LoadingScene : public engine::Layer {
 
     virtual bool initWithTargetScene(TargetScenes target);
     TargetScenes targetScene() const { return m_targetScene; }
-    /// Runs once, on the first frame on stage.
+    /// Runs once, on the first frame on stage (for the play screen, once its photos are in or
+    /// known not to come).
     void update(float dt);
     const char* className() const override { return "LoadingScene"; }
 
@@ -45,4 +46,5 @@ class LoadingScene : public engine::Layer {
 
     TargetScenes m_targetScene = TargetSceneMain;
     engine::Label* m_label = nullptr;
+    bool m_photosAskedFor = false;
 };

@@ -2,11 +2,16 @@
 its index, and the fonts (the Chinese one cut to the characters the game's texts use). The
 menus' files also come as two bundles, two downloads instead of a couple of hundred: the main
 menu's (pack/first.bin), before the game starts, and the other menus' (pack/next.bin), once the
-main menu is out. The files that compress well have a gzip copy beside them.
+main menu is out. pack/index.json is the site's one manifest: every file with its size and
+content hash (and where a bundled one lies), which the page reads for the bundles and the
+service worker (service-worker.js, made from its template with the manifest's build) for what it
+keeps offline. The files that compress well have a gzip copy beside them.
 
-usage: assemble_site.py --page DIR --icon SVG --assets DIR --latin TTF --chinese TTF --classes DIR --site DIR"""
+usage: assemble_site.py --page DIR --icon SVG --assets DIR --latin TTF --chinese TTF --classes DIR
+                        --worker JS --site DIR"""
 import argparse
 import gzip
+import hashlib
 import json
 import os
 import re
@@ -26,6 +31,14 @@ PICTURE_NAME = re.compile(r'"([\w.-]+\.png)"')
 # The page and its loader, which the site's page carries inside itself.
 PAGE = "index.html"
 LOADER = "loader.js"
+
+MANIFEST = "pack/index.json"
+# The service worker: outside the manifest, which names its build.
+WORKER = "service-worker.js"
+WORKER_BUILD_MARK = "@BUILD@"
+# A content hash cut to this many hex digits: enough to tell two builds' files apart, and the
+# manifest stays small on the first screen's download.
+HASH_DIGITS = 16
 
 # The kinds of file worth a compressed copy (pictures and sound are compressed already).
 COMPRESSED = (".wasm", ".js", ".html", ".json", ".bin", ".webmanifest", ".plist")
@@ -53,21 +66,52 @@ def main_menu_pictures(classes_dir):
         return set(PICTURE_NAME.findall(f.read()))
 
 
-def write_bundles(site, pack_files, fonts):
-    """Each bundled entry gets its bundle's name and its offset in it; answers each bundle's
-    size."""
-    sizes = {}
+def write_bundles(site, entries):
+    """Each bundled entry (its "bundle" a bundle's site path) gets its offset in it."""
     for bundle_name in (FIRST_BUNDLE, NEXT_BUNDLE):
-        with open(os.path.join(site, "pack", bundle_name), "wb") as bundle:
-            for folder, entries in (("pack", pack_files), ("fonts", fonts)):
-                for entry in entries:
-                    if entry.get("bundle") != bundle_name:
-                        continue
-                    entry["offset"] = bundle.tell()
-                    with open(os.path.join(site, folder, entry["name"]), "rb") as f:
-                        bundle.write(f.read())
-            sizes[bundle_name] = bundle.tell()
-    return sizes
+        bundle_path = "pack/" + bundle_name
+        with open(os.path.join(site, bundle_path), "wb") as bundle:
+            for entry in entries:
+                if entry.get("bundle") != bundle_path:
+                    continue
+                entry["offset"] = bundle.tell()
+                with open(os.path.join(site, entry["path"]), "rb") as f:
+                    bundle.write(f.read())
+
+
+def content_hash(data):
+    return hashlib.sha256(data).hexdigest()[:HASH_DIGITS]
+
+
+def shell_files(site):
+    """The site's own files beside the game's folders: the page, the game, its icons."""
+    return sorted(name for name in os.listdir(site)
+                  if os.path.isfile(os.path.join(site, name)) and not name.endswith(COPIES)
+                  and name != WORKER)
+
+
+def write_manifest(site, entries):
+    """pack/index.json: each entry with its size and content hash, the shell's marked for the
+    install, and the build: a hash of all of them, which changes with any file."""
+    for entry in entries:
+        with open(os.path.join(site, entry["path"]), "rb") as f:
+            data = f.read()
+        entry["size"] = len(data)
+        entry["hash"] = content_hash(data)
+    listing = "\n".join("%s %s" % (e["path"], e["hash"]) for e in entries)
+    build = content_hash(listing.encode())
+    with open(os.path.join(site, MANIFEST), "w") as f:
+        json.dump({"build": build, "files": entries}, f, separators=(",", ":"))
+    return build
+
+
+def write_worker(template, site, build):
+    with open(template, encoding="utf-8") as f:
+        worker = f.read()
+    if worker.count(WORKER_BUILD_MARK) != 1:
+        raise SystemExit("assemble_site: %s must hold %s once" % (template, WORKER_BUILD_MARK))
+    with open(os.path.join(site, WORKER), "w", encoding="utf-8") as f:
+        f.write(worker.replace(WORKER_BUILD_MARK, build))
 
 
 def copy_if_changed(src, dst):
@@ -99,25 +143,40 @@ def write_page(page_dir, site):
 
 
 def compress_site(site):
-    """A gzip copy beside each file that it makes a tenth smaller or more (the game, its script,
-    the page, the bundle), for a server to send as it is: about half the first screen's bytes."""
+    """Beside each file that it makes a tenth smaller or more (the game, its script, the page,
+    the bundles, the manifest), a Brotli copy and a gzip one, for a server to send as they are
+    to browsers that take them: Brotli for the first screen is about a third of its bytes."""
     for folder, _, names in os.walk(site):
         for name in names:
             path = os.path.join(folder, name)
-            if name.endswith(".gz") or not name.endswith(COMPRESSED):
-                continue
-            packed = path + ".gz"
-            if os.path.exists(packed) and os.path.getmtime(packed) >= os.path.getmtime(path):
+            if name.endswith(COPIES) or not name.endswith(COMPRESSED):
                 continue
             with open(path, "rb") as f:
                 data = f.read()
-            # No name or time inside: the same build gives the same bytes.
-            smaller = gzip.compress(data, compresslevel=9, mtime=0)
-            if len(smaller) <= 0.9 * len(data):
-                with open(packed, "wb") as f:
-                    f.write(smaller)
-            elif os.path.exists(packed):
-                os.remove(packed)
+            for suffix, compress in (BROTLI, GZIP):
+                packed = path + suffix
+                if os.path.exists(packed) and os.path.getmtime(packed) >= os.path.getmtime(path):
+                    continue
+                smaller = compress(data, path)
+                if len(smaller) <= 0.9 * len(data):
+                    with open(packed, "wb") as f:
+                        f.write(smaller)
+                elif os.path.exists(packed):
+                    os.remove(packed)
+
+
+def brotli(_, path):
+    return subprocess.run(["brotli", "--best", "--stdout", "--", path], check=True,
+                          stdout=subprocess.PIPE).stdout
+
+
+def gzip_copy(data, _):
+    # No name or time inside: the same build gives the same bytes.
+    return gzip.compress(data, compresslevel=9, mtime=0)
+
+
+BROTLI, GZIP = (".br", brotli), (".gz", gzip_copy)
+COPIES = (BROTLI[0], GZIP[0])
 
 
 def full_bleed(svg_path, scale):
@@ -163,7 +222,7 @@ def render_icons(svg_path, manifest_path, site):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("page", "icon", "assets", "latin", "chinese", "classes", "site"):
+    for option in ("page", "icon", "assets", "latin", "chinese", "classes", "worker", "site"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.assets, "w1.plist")):
@@ -189,28 +248,28 @@ def main():
     os.remove(chars_file)
 
     first_screen = main_menu_pictures(args.classes)
-    files = []
+    entries = [{"path": name, "install": True} for name in shell_files(args.site)]
+    pack_names = []
     for name in sorted(os.listdir(args.assets)):
         src = os.path.join(args.assets, name)
         if not os.path.isfile(src):
             continue
         copy_if_changed(src, os.path.join(args.site, "pack", name))
-        entry = {"name": name, "size": os.path.getsize(src)}
+        pack_names.append(name)
+        entry = {"path": "pack/" + name}
         if not LATER.match(name):
-            entry["bundle"] = FIRST_BUNDLE if name in first_screen else NEXT_BUNDLE
-        files.append(entry)
-    missing = first_screen - {f["name"] for f in files}
+            entry["bundle"] = "pack/" + (FIRST_BUNDLE if name in first_screen else NEXT_BUNDLE)
+        entries.append(entry)
+    missing = first_screen - set(pack_names)
     if missing:
         raise SystemExit("assemble_site: the main menu names pictures the pack lacks: %s"
                          % " ".join(sorted(missing)))
-    fonts = [{"name": n, "size": os.path.getsize(os.path.join(args.site, "fonts", n)),
-              "bundle": FIRST_BUNDLE}
-             for n in sorted(os.listdir(os.path.join(args.site, "fonts")))]
-    bundles = write_bundles(args.site, files, fonts)
-    # The game's own size, for the loading bar.
-    game = {"name": "corvana.wasm", "size": os.path.getsize(os.path.join(args.site, "corvana.wasm"))}
-    with open(os.path.join(args.site, "pack", "index.json"), "w") as f:
-        json.dump({"files": files, "fonts": fonts, "game": game, "bundles": bundles}, f)
+    entries += [{"path": "fonts/" + n, "bundle": "pack/" + FIRST_BUNDLE}
+                for n in sorted(os.listdir(os.path.join(args.site, "fonts")))]
+    write_bundles(args.site, entries)
+    entries += [{"path": "pack/" + FIRST_BUNDLE, "install": True},
+                {"path": "pack/" + NEXT_BUNDLE}]
+    write_worker(args.worker, args.site, write_manifest(args.site, entries))
     compress_site(args.site)
     return 0
 

@@ -1,5 +1,5 @@
-"""Serves the web site as a host should: keep-alive, the game's types, the site's gzip copies
-to browsers that take them, and every answer revalidated by the browser (Cache-Control:
+"""Serves the web site as a host should: keep-alive, the game's types, the site's Brotli and
+gzip copies to browsers that take them, and every answer revalidated by the browser (Cache-Control:
 no-cache), so a new build is never mixed with pieces of an old one from the browser's cache.
 `make serve` runs it; the browser test and bench serve through its Handler.
 
@@ -11,6 +11,10 @@ import http
 import http.server
 import os
 import sys
+
+
+# The copies assemble_site.py lays beside the files, best first.
+CODINGS = (("br", ".br"), ("gzip", ".gz"))
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -25,11 +29,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def send_head(self):
         path = self.translate_path(self.path)
-        packed = path + ".gz"
-        # A copy older than its file is left over from an earlier build.
-        if not (self.takes_gzip() and os.path.isfile(path) and os.path.isfile(packed) and
-                os.path.getmtime(packed) >= os.path.getmtime(path)):
+        copy = self.compressed_copy(path)
+        if not copy:
             return super().send_head()
+        coding, packed = copy
         modified = os.path.getmtime(path)
         if self.unchanged_since(modified):
             self.send_response(http.HTTPStatus.NOT_MODIFIED)
@@ -38,22 +41,36 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         body = open(packed, "rb")  # pylint: disable=consider-using-with
         self.send_response(http.HTTPStatus.OK)
         self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Encoding", coding)
         self.send_header("Content-Length", str(os.fstat(body.fileno()).st_size))
         self.send_header("Last-Modified", self.date_time_string(modified))
         self.end_headers()
         return body
 
-    def takes_gzip(self):
+    def compressed_copy(self, path):
+        """(coding, copy's path) of the best copy the browser takes, or None. A copy older
+        than its file is left over from an earlier build."""
+        if not os.path.isfile(path):
+            return None
+        taken = self.taken_codings()
+        for coding, suffix in CODINGS:
+            packed = path + suffix
+            if coding in taken and os.path.isfile(packed) and \
+                    os.path.getmtime(packed) >= os.path.getmtime(path):
+                return coding, packed
+        return None
+
+    def taken_codings(self):
+        taken = set()
         for coding in self.headers.get("Accept-Encoding", "").split(","):
             name, *parameters = [part.strip() for part in coding.split(";")]
             quality = next((p[2:] for p in parameters if p.startswith("q=")), "1")
             try:
-                if name == "gzip" and float(quality) > 0:
-                    return True
+                if float(quality) > 0:
+                    taken.add(name)
             except ValueError:
                 pass
-        return False
+        return taken
 
     def unchanged_since(self, modified):
         since = self.headers.get("If-Modified-Since")

@@ -21,6 +21,9 @@ class FileUtils {
     bool exists(const std::string& nameOrPath) const;
     /// The whole file; nothing when missing or unreadable.
     std::optional<Bytes> read(const std::string& nameOrPath) const;
+    /// Whether a package file asked for is still on its way (in a browser, a download in the
+    /// background); false once it is here, and for one that will not come.
+    bool arriving(const std::string& name) const;
 
     /// Names the program for the default writable folder: SDL's per-user preference path
     /// for (name, name), else a folder of that name in the system's temporary folder. The
