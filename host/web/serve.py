@@ -3,14 +3,22 @@ gzip copies to browsers that take them, and every answer revalidated by the brow
 no-cache), so a new build is never mixed with pieces of an old one from the browser's cache.
 `make serve` runs it; the browser test and bench serve through its Handler.
 
-usage: serve.py [--port PORT] [--bind ADDRESS] SITE"""
+With --https-port it also speaks HTTPS, with a certificate made for this machine
+(certificate.py), so a phone on the same network has a secure origin: service worker, storage
+and install.
+
+usage: serve.py [--port PORT] [--bind ADDRESS] [--https-port PORT --tls DIR] SITE"""
 import argparse
 import email.utils
 import functools
 import http
 import http.server
 import os
+import ssl
 import sys
+import threading
+
+import certificate
 
 
 # The copies assemble_site.py lays beside the files, best first.
@@ -25,7 +33,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     disable_nagle_algorithm = True
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{".wasm": "application/wasm", ".js": "text/javascript",
-                             ".webmanifest": "application/manifest+json"})
+                             ".webmanifest": "application/manifest+json",
+                             ".crt": "application/x-x509-ca-cert"})
+
+    def translate_path(self, path):
+        authority = getattr(self.server, "authority", None)
+        if authority and path.split("?")[0] == "/" + certificate.AUTHORITY:
+            return authority
+        return super().translate_path(path)
 
     def send_head(self):
         path = self.translate_path(self.path)
@@ -88,19 +103,53 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
 
+def serve_in_background(server):
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    return thread
+
+
+def secure(server, certificate, key):
+    """The server's socket speaks TLS with that certificate."""
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    return server
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=8000)
     parser.add_argument("--bind", default="")
+    parser.add_argument("--https-port", type=int, default=0,
+                        help="also HTTPS on this port (0: none)")
+    parser.add_argument("--tls", help="the folder of the certificates HTTPS is offered with")
     parser.add_argument("site")
     args = parser.parse_args()
     handler = functools.partial(Handler, directory=args.site)
-    with http.server.ThreadingHTTPServer((args.bind, args.port), handler) as server:
-        print("serving %s on port %d (Ctrl+C stops)" % (args.site, args.port), flush=True)
-        try:
-            server.serve_forever()
-        except KeyboardInterrupt:
-            pass
+    servers = [http.server.ThreadingHTTPServer((args.bind, args.port), handler)]
+    print("serving %s on http://ADDRESS:%d/" % (args.site, args.port), flush=True)
+    if args.https_port:
+        if not args.tls:
+            parser.error("--https-port needs --tls")
+        server_certificate, key = certificate.ensure(args.tls)
+        servers.append(secure(http.server.ThreadingHTTPServer((args.bind, args.https_port),
+                                                              handler), server_certificate, key))
+        # The authority a phone is to trust, to be fetched over the plain address.
+        for server in servers:
+            server.authority = os.path.join(args.tls, certificate.AUTHORITY)
+        print("and on https://ADDRESS:%d/ (trust http://ADDRESS:%d/%s on the phone first)"
+              % (args.https_port, args.port, certificate.AUTHORITY), flush=True)
+    print("Ctrl+C stops", flush=True)
+    threads = [serve_in_background(server) for server in servers]
+    try:
+        for thread in threads:
+            thread.join()
+    except KeyboardInterrupt:
+        pass
+    for server in servers:
+        server.shutdown()
+        server.server_close()
     return 0
 
 
