@@ -1,5 +1,5 @@
 """Assembles the web site around corvana.js and corvana.wasm: the page, the content pack with
-its index, and the fonts (the Chinese one cut to the characters the game's texts use). The
+its index, and the fonts, cut to the characters the game's texts use. The
 menus' files also come as two bundles, two downloads instead of a couple of hundred: the main
 menu's (pack/first.bin), before the game starts, and the other menus' (pack/next.bin), once the
 main menu is out. pack/index.json is the site's one manifest: every file with its size and
@@ -22,7 +22,7 @@ import xml.etree.ElementTree as ET
 
 # Played photos and the packages' music arrive as they are needed; the rest comes in the bundles.
 LATER = re.compile(r"^(w\d+l\d+.*\.jpg|bgmusic\d+\.mp3)$")
-# The first screen's bundle holds the fonts and the pictures the main menu's source names (its
+# The first screen's bundle holds the Latin font and the pictures the main menu's source names (its
 # photo the game fetches itself); the next one holds the rest.
 FIRST_BUNDLE, NEXT_BUNDLE = "first.bin", "next.bin"
 MAIN_MENU_SOURCE = "MainScene.cpp"
@@ -38,10 +38,16 @@ WORKER = "service-worker.js"
 WORKER_BUILD_MARK = "@BUILD@"
 # A content hash cut to this many hex digits: enough to tell two builds' files apart, and the
 # manifest stays small on the first screen's download.
-HASH_DIGITS = 16
+HASH_DIGITS = 8
+BUILD_DIGITS = 16
+
+# The fonts, best first by file name (the engine tries them in that order), and the language
+# whose pages alone fetch one (the code's start, as the page's language is read).
+LATIN_FONT = ("1-latin.ttf", None)
+CHINESE_FONT = ("2-chinese.ttf", "zh")
 
 # The kinds of file worth a compressed copy (pictures and sound are compressed already).
-COMPRESSED = (".wasm", ".js", ".html", ".json", ".bin", ".webmanifest", ".plist")
+COMPRESSED = (".wasm", ".js", ".html", ".json", ".bin", ".webmanifest", ".plist", ".ttf")
 
 SVG = "http://www.w3.org/2000/svg"
 # A launcher may cut a maskable icon to any shape that keeps the middle circle of 80% of its
@@ -79,8 +85,8 @@ def write_bundles(site, entries):
                     bundle.write(f.read())
 
 
-def content_hash(data):
-    return hashlib.sha256(data).hexdigest()[:HASH_DIGITS]
+def content_hash(data, digits=HASH_DIGITS):
+    return hashlib.sha256(data).hexdigest()[:digits]
 
 
 def shell_files(site):
@@ -99,7 +105,7 @@ def write_manifest(site, entries):
         entry["size"] = len(data)
         entry["hash"] = content_hash(data)
     listing = "\n".join("%s %s" % (e["path"], e["hash"]) for e in entries)
-    build = content_hash(listing.encode())
+    build = content_hash(listing.encode(), BUILD_DIGITS)
     with open(os.path.join(site, MANIFEST), "w") as f:
         json.dump({"build": build, "files": entries}, f, separators=(",", ":"))
     return build
@@ -237,14 +243,12 @@ def main():
 
     render_icons(args.icon, os.path.join(args.page, "manifest.webmanifest"), args.site)
 
-    # Best first by file name: the engine tries the fonts in that order.
-    copy_if_changed(args.latin, os.path.join(args.site, "fonts", "1-latin.ttf"))
     chars_file = os.path.join(args.site, "fonts", "characters.txt")
     with open(chars_file, "w", encoding="utf-8") as f:
         f.write("".join(sorted(game_characters(args.classes))))
-    subprocess.run(["pyftsubset", args.chinese, "--font-number=0", "--text-file=" + chars_file,
-                    "--output-file=" + os.path.join(args.site, "fonts", "2-chinese.ttf")],
-                   check=True)
+    for font, (name, _) in ((args.latin, LATIN_FONT), (args.chinese, CHINESE_FONT)):
+        subprocess.run(["pyftsubset", font, "--font-number=0", "--text-file=" + chars_file,
+                        "--output-file=" + os.path.join(args.site, "fonts", name)], check=True)
     os.remove(chars_file)
 
     first_screen = main_menu_pictures(args.classes)
@@ -264,8 +268,10 @@ def main():
     if missing:
         raise SystemExit("assemble_site: the main menu names pictures the pack lacks: %s"
                          % " ".join(sorted(missing)))
-    entries += [{"path": "fonts/" + n, "bundle": "pack/" + FIRST_BUNDLE}
-                for n in sorted(os.listdir(os.path.join(args.site, "fonts")))]
+    for name, language in (LATIN_FONT, CHINESE_FONT):
+        # A font only one language needs comes alone, for the pages in that language.
+        entries.append({"path": "fonts/" + name, "language": language} if language else
+                       {"path": "fonts/" + name, "bundle": "pack/" + FIRST_BUNDLE})
     write_bundles(args.site, entries)
     entries += [{"path": "pack/" + FIRST_BUNDLE, "install": True},
                 {"path": "pack/" + NEXT_BUNDLE}]

@@ -10,6 +10,8 @@
 (function () {
   const params = new URLSearchParams(location.search);
   const automated = params.has("automation");
+  // The page's language, which the game takes too: ?lang=CODE, else the browser's.
+  const language = params.get("lang") || navigator.language || "";
   const canvas = document.getElementById("canvas");
   const loading = document.getElementById("loading");
   const bar = document.getElementById("bar");
@@ -413,7 +415,7 @@
       // The canvas keeps out of the screen's notches and rounded corners (index.html).
       width: () => Math.max(1, canvas.clientWidth),
       height: () => Math.max(1, canvas.clientHeight),
-      setting: (name) => params.get(name),
+      setting: (name) => (name === "lang" ? language : params.get(name)),
       // The game is running: the page's events and automation may reach it.
       launched() {
         listenToThePage();
@@ -482,10 +484,15 @@
     progress.show();
     return found;
   });
+  // The fonts only some languages need (Chinese), when the page is in one of them.
+  const languageFonts = packIndex.then((index) => Promise.all(
+    index.files.filter((entry) => entry.language && language.startsWith(entry.language))
+      .map((entry) => fetchBytes(entry.path).then((bytes) => [entry.path, bytes]))));
   const firstScreen = Promise.all([
     packIndex,
     fetchOk(kFirstBundle).then((response) => counted(response).arrayBuffer()),
-  ]).then(([index, bundleBuffer]) => {
+    languageFonts,
+  ]).then(([index, bundleBuffer, fonts]) => {
     const bundle = new Uint8Array(bundleBuffer);
     for (const entry of index.files) {
       if (entry.path.startsWith(kPackFolder)) listed.set(entry.path.slice(kPackFolder.length), entry);
@@ -497,6 +504,7 @@
       if (bytes.length !== entry.size) throw new Error(kFirstBundle + " lacks " + entry.path);
       written.set("/" + entry.path, bytes);
     }
+    for (const [path, bytes] of fonts) written.set("/" + path, bytes);
     performance.mark("corvana-files");
     return written;
   }).catch((error) => {
