@@ -273,8 +273,8 @@ def main():
         entries.append({"path": "fonts/" + name, "language": language} if language else
                        {"path": "fonts/" + name, "bundle": "pack/" + FIRST_BUNDLE})
     write_bundles(args.site, entries)
-    entries += [{"path": "pack/" + FIRST_BUNDLE, "install": True},
-                {"path": "pack/" + NEXT_BUNDLE}]
+    # Both bundles at the install: without the other menus' pictures no menu works offline.
+    entries += [{"path": "pack/" + bundle, "install": True} for bundle in (FIRST_BUNDLE, NEXT_BUNDLE)]
     write_worker(args.worker, args.site, write_manifest(args.site, entries))
     compress_site(args.site)
     return 0

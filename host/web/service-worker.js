@@ -15,7 +15,7 @@ const kManifest = "pack/index.json";
 const kPage = "index.html";
 // What the page posts once its first screen is complete.
 const kFetchTheRest = "fetch the rest";
-// What a build that hands over posts to the one waiting.
+// What the page of a build that hands over posts to the one waiting.
 const kTakeOver = "take over";
 // Files fetched at once while the rest of the pack comes: a few, to leave the player's own
 // requests room.
@@ -83,11 +83,14 @@ self.addEventListener("install", (event) => {
   })());
 });
 
+// Active: the other builds' files go. A build that takes over claims the page that asked it
+// to (there is no other), which then opens again from it.
 self.addEventListener("activate", (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys()) {
       if (name.startsWith(kCachePrefix) && name !== kCache) await caches.delete(name);
     }
+    await self.clients.claim();
   })());
 });
 
@@ -113,20 +116,26 @@ async function answer(entry) {
   }
 }
 
-// A page opened while this build's successor waits and no other page is open: the successor
-// takes over, and the page is asked for again, from it.
-async function handOver(request) {
+// A page opened while this build's successor waits and no other page is open gets a blank
+// page instead, which asks the successor to take over and opens again once it has: from then
+// on every file comes from the successor. (This build cannot wait for it here: the successor
+// takes over only once this build has answered.)
+const kHandOverPage = `<!DOCTYPE html><meta charset="utf-8"><title>Corvana</title>
+<body style="background:#000"><script>
+  const workers = navigator.serviceWorker;
+  workers.oncontrollerchange = () => location.reload();
+  workers.getRegistration().then((registration) => {
+    if (registration && registration.waiting) registration.waiting.postMessage("${kTakeOver}");
+    else location.reload();
+  });
+  setTimeout(() => location.reload(), 5000);
+</script>`;
+
+async function handOver() {
   const waiting = self.registration.waiting;
   if (!waiting || waiting.state !== "installed") return null;
-  const open = await self.clients.matchAll({ type: "window" });
-  if (open.length > 1) return null;
-  await new Promise((resolve) => {
-    waiting.addEventListener("statechange", () => {
-      if (waiting.state === "activated" || waiting.state === "redundant") resolve();
-    });
-    waiting.postMessage(kTakeOver);
-  });
-  return Response.redirect(request.url, 303);
+  if ((await self.clients.matchAll({ type: "window" })).length > 1) return null;
+  return new Response(kHandOverPage, { headers: { "Content-Type": "text/html" } });
 }
 
 // A file of this build (the manifest too) from the cache or the network; anything else from
@@ -144,7 +153,7 @@ async function answerFile(path, request) {
 }
 
 async function navigate(request) {
-  return (await handOver(request)) || answerFile(kPage, request);
+  return (await handOver()) || answerFile(kPage, request);
 }
 
 self.addEventListener("fetch", (event) => {
@@ -171,10 +180,8 @@ function fetchTheRest() {
 async function fetchWhatIsNotKept() {
   const { files } = await theManifest();
   const cache = await caches.open(kCache);
-  const wanted = [];
-  for (const entry of files) {
-    if (!entry.bundle && !(await cache.match(new URL(entry.path, scope)))) wanted.push(entry);
-  }
+  const kept = new Set((await cache.keys()).map((request) => request.url));
+  const wanted = files.filter((entry) => !entry.bundle && !kept.has(new URL(entry.path, scope).href));
   let failed = 0;
   const worker = async () => {
     for (let entry = wanted.shift(); entry; entry = wanted.shift()) {

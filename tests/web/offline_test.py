@@ -4,22 +4,29 @@ the page's own frames (no automation). After one visit the service worker has ke
 pack: with the network cut the page reloads and a level never played before plays. A level
 whose photos were never kept says so when the network is cut, and goes back to the level grid
 without starting the clock; with the network back it plays. The first touch asks for the whole
-screen, and the back gesture leaves it before it reaches the game.
+screen, and the back gesture leaves it before it reaches the game. A new build on the server
+waits: the next visit is still all the old build's, the one after it all the new one's.
 
 usage: offline_test.py SITE CHROMIUM WORKDIR"""
 import base64
 import functools
+import json
 import os
+import shutil
 import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "host", "web"))
 
 from chromium import Browser, ProtocolError  # noqa: E402
 from corvana_client import (Failure, centre, close_alerts, differences_to_find,  # noqa: E402
                             level_one_tile, skip, walk)
 from web_test import MESSAGE, Handler, Site, WebGame  # noqa: E402
+import assemble_site  # noqa: E402
+
+WORKER_TEMPLATE = os.path.join(HERE, "..", "..", "host", "web", "service-worker.js")
 
 PHONE = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True,
          "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
@@ -44,10 +51,12 @@ KEPT = """(async () => {
 
 
 class Recording(Handler):
-    """make serve's answers; 404 for the files whose names start with one of the server's
-    `withheld`, and every request noted while the server's `noting` is set."""
+    """make serve's answers from the server's `root` (read at each request: a kept-alive
+    connection sees a new build too); 404 for the files whose names start with one of the
+    server's `withheld`, and every request noted while the server's `noting` is set."""
 
     def do_GET(self):
+        self.directory = self.server.root
         name = os.path.basename(self.path.split("?")[0])
         if self.server.noting:
             self.server.noted.append(self.path)
@@ -59,6 +68,7 @@ class Recording(Handler):
 
 class PhoneSite(Site):
     def __init__(self, root):
+        self.root = root
         self.withheld = ()
         self.noting = False
         self.noted = []
@@ -130,7 +140,7 @@ def kept_after_first_visit(page, seconds=180):
             return found
         # Withheld files stay out: the count stops growing.
         steady = steady + 1 if found and found == last else 0
-        if steady >= 20:
+        if steady >= 40:
             return found
         last = found
         time.sleep(0.25)
@@ -183,7 +193,8 @@ def plays_offline_after_one_visit(chromium, site, work):
             return ["after one visit the pack is not all kept: %s" % kept]
 
         network(browser, page, offline=True)
-        site.noting, site.noted = True, []
+        # Whatever still reaches the server is refused, as with no network at all.
+        site.noting, site.noted, site.withheld = True, [], ("",)
         game = start(page, site.url + START)
         to_level_grid(game)
         game.tap(centre(level_one_tile(game.main_layer())))
@@ -196,13 +207,16 @@ def plays_offline_after_one_visit(chromium, site, work):
             game.tap(points[0])
             time.sleep(0.4)
         game.wait_for("ClearScene")
-        print("offline: a level never played before, its first photo cleared")
-        if site.noted:
-            failed.append("offline, the server was asked for %s" % site.noted[:5])
+        print("offline: a level never played before, its first photo cleared; the server was "
+              "asked for %s" % sorted(set(site.noted)))
+        # The browser's own check for a new service worker is outside the page's network.
+        asked = [path for path in site.noted if path != "/service-worker.js"]
+        if asked:
+            failed.append("offline, the page asked the server for %s" % asked[:5])
     except Failure as failure:
         failed.append("offline: %s" % failure)
     finally:
-        site.noting = False
+        site.noting, site.withheld = False, ()
         browser.close()
     return failed
 
@@ -298,6 +312,74 @@ def whole_screen_and_back(chromium, site):
         browser.close()
 
 
+def next_build(site_dir, work):
+    """A copy of the site (links to its files) as a new build would make it: another page, and
+    its manifest and service worker made anew. Answers the copy's folder and both builds."""
+    copy = os.path.join(work, "next-build")
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(site_dir, copy, copy_function=os.link)
+    manifest = os.path.join(copy, assemble_site.MANIFEST)
+    with open(manifest) as f:
+        old = json.load(f)
+    page = os.path.join(copy, assemble_site.PAGE)
+    with open(page, encoding="utf-8") as f:
+        text = f.read().replace("<title>", NEXT_PAGE_MARK + "<title>")
+    # New files, not writes into the linked ones.
+    for changed in (page, manifest, os.path.join(copy, assemble_site.WORKER)):
+        os.remove(changed)
+    with open(page, "w", encoding="utf-8") as f:
+        f.write(text)
+    entries = [{k: v for k, v in e.items() if k not in ("size", "hash")} for e in old["files"]]
+    build = assemble_site.write_manifest(copy, entries)
+    assemble_site.write_worker(WORKER_TEMPLATE, copy, build)
+    return copy, old["build"], build
+
+
+# What tells the next build's page from the first one's.
+NEXT_PAGE_MARK = '<meta name="next-build">'
+# Whether the page is the next build's, the build of the manifest the page's own fetch gets,
+# and the builds the caches hold.
+BUILDS = """(async () => [
+  !!document.querySelector("meta[name=next-build]"),
+  (await (await fetch("pack/index.json")).json()).build,
+  (await caches.keys()).filter((n) => n.startsWith("corvana-")).sort()])()"""
+
+
+def new_build_at_the_next_launch(chromium, site, site_dir, work):
+    copy, old, new = next_build(site_dir, work)
+    browser = Browser(chromium)
+    failed = []
+    try:
+        page = phone(browser)
+        start(page, site.url + START)
+        kept_after_first_visit(page)
+        site.root = copy
+
+        start(page, site.url + START)
+        seen = page.evaluate(BUILDS)
+        print("the new build on the server, the next visit: next page %s, manifest %s, "
+              "caches %s" % tuple(seen))
+        # The new build's cache may be filling beside.
+        if seen[:2] != [False, old] or "corvana-" + old not in seen[2]:
+            failed.append("the visit after a new build is not all the old build's: %s" % seen)
+        if not page.wait_until("navigator.serviceWorker.getRegistration()"
+                               ".then((r) => !!(r && r.waiting))", 60):
+            failed.append("the new build did not install beside the old one")
+
+        start(page, site.url + START)
+        seen = page.evaluate(BUILDS)
+        print("the visit after: next page %s, manifest %s, caches %s" % tuple(seen))
+        if seen != [True, new, ["corvana-" + new]]:
+            failed.append("the second visit after a new build is not all the new build's: %s"
+                          % seen)
+    except Failure as failure:
+        failed.append("a new build: %s" % failure)
+    finally:
+        site.root = site_dir
+        browser.close()
+    return failed
+
+
 def main():
     site_dir, chromium, work = sys.argv[1:4]
     if not os.path.isfile(os.path.join(site_dir, "service-worker.js")):
@@ -309,6 +391,7 @@ def main():
         failed += plays_offline_after_one_visit(chromium, site, work)
         failed += uncached_level_says_so(chromium, site, work)
         failed += whole_screen_and_back(chromium, site)
+        failed += new_build_at_the_next_launch(chromium, site, site_dir, work)
     except (ProtocolError, OSError) as error:
         failed.append("the browser: %s" % error)
     finally:

@@ -344,10 +344,12 @@
   }
 
   // Once the first screen is complete the service worker keeps the game offline, and fetches
-  // the rest of the pack in the background. Automation runs without it, on the network.
+  // the rest of the pack in the background; a new build on the server installs beside it, for
+  // the next launch. Automation runs without it, on the network.
   function keepOffline() {
     if (automated || !("serviceWorker" in navigator)) return;
     navigator.serviceWorker.register(kServiceWorker, { updateViaCache: "none" })
+      .then((registration) => registration.update())
       .then(() => navigator.serviceWorker.ready)
       .then((registration) => registration.active.postMessage(kFetchTheRest))
       .catch((error) => logOnce("the game is not kept offline: " + error.message));
