@@ -1,7 +1,8 @@
 // The game offline: keeps one build of the site in a cache of its own, named by the build of
 // the site's manifest (pack/index.json, which lists every file with its content hash). At its
-// install it keeps the page, the game and the first screen's files; then every file the page
-// fetches, and the whole pack once the page says its first screen is complete. Each file it
+// install it keeps the page, the game and the menus' files; then every file the page fetches
+// (through it, or by itself and handed over), and the whole pack once the page says its first
+// screen is complete. Each file it
 // keeps must match the manifest's hash, so two builds' files never mix: a file the server has
 // only in another build is not to be had. A new build waits for the next launch: the one
 // before it hands over when a page is opened while no other page of the game is open.
@@ -15,6 +16,9 @@ const kManifest = "pack/index.json";
 const kPage = "index.html";
 // What the page posts once its first screen is complete.
 const kFetchTheRest = "fetch the rest";
+// What the page posts with a file of the pack that it fetched past this worker: { keep: path,
+// bytes }.
+const kKeep = "keep";
 // What the page of a build that hands over posts to the one waiting.
 const kTakeOver = "take over";
 // Files fetched at once while the rest of the pack comes: a few, to leave the player's own
@@ -192,8 +196,17 @@ async function fetchWhatIsNotKept() {
   if (failed) console.warn("corvana: " + failed + " files of the pack could not be kept");
 }
 
+// A file the page fetched by itself, kept if it is this build's.
+async function keepGiven(path, bytes) {
+  const entry = (await theManifest()).byPath.get(path);
+  if (!entry || (await contentHash(bytes, entry.hash.length)) !== entry.hash) return;
+  await (await caches.open(kCache)).put(new URL(path, scope), new Response(bytes));
+}
+
 self.addEventListener("message", (event) => {
-  if (event.data === kTakeOver) {
+  if (event.data && event.data[kKeep]) {
+    event.waitUntil(keepGiven(event.data[kKeep], event.data.bytes));
+  } else if (event.data === kTakeOver) {
     event.waitUntil(self.skipWaiting());
   } else if (event.data === kFetchTheRest) {
     event.waitUntil(fetchTheRest());

@@ -50,6 +50,14 @@ KEPT = """(async () => {
 })()"""
 
 
+# Whether the service worker's cache holds a file.
+IS_KEPT = """caches.keys()
+  .then((names) => caches.open(names.find((n) => n.startsWith("corvana-"))))
+  .then((cache) => cache.match(%r)).then((found) => !!found)"""
+# One of the withheld files, asked for once the network is back.
+HANDED = LEVEL_FILES + "3.jpg"
+
+
 class Recording(Handler):
     """make serve's answers from the server's `root` (read at each request: a kept-alive
     connection sees a new build too); 404 for the files whose names start with one of the
@@ -264,6 +272,13 @@ def uncached_level_says_so(chromium, site, work):
         network(browser, page, offline=False)
         site.withheld = ()
         game.wait_for("LevelSelectionScene")
+        # A file the page fetches by itself (a synchronous request passes by the service
+        # worker) is handed to it and kept.
+        page.evaluate("Module.deviceFiles.fetchSync(%r, %r)" % (HANDED, "/pack/" + HANDED))
+        handed = page.wait_until(IS_KEPT % ("pack/" + HANDED), 5)
+        print("a file fetched past the service worker is kept: %s" % handed)
+        if not handed:
+            failed.append("a file fetched past the service worker is not kept")
         game.tap(centre(level_one_tile(game.main_layer())))
         game.wait_for("GameScene")
         first = int(clock_of(game))

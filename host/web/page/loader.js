@@ -34,6 +34,7 @@
   // complete (service-worker.js).
   const kServiceWorker = "service-worker.js";
   const kFetchTheRest = "fetch the rest";
+  const kKeep = "keep";
   // IDBFS's database layout: its version and its one object store.
   const kSavedFolderVersion = 21;
   const kSavedFolderStore = "FILE_DATA";
@@ -216,6 +217,9 @@
       const text = request.responseText;
       const bytes = new Uint8Array(text.length);
       for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
+      // The service worker keeps what passed by it (a copy: the file takes these bytes).
+      const worker = navigator.serviceWorker && navigator.serviceWorker.controller;
+      if (worker) worker.postMessage({ [kKeep]: entry.path, bytes });
       writeFile(path, bytes);
       // The other pictures of the same level follow in the background, asked for once this
       // frame is out.
