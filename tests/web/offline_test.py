@@ -139,16 +139,16 @@ def start(page, url):
     return PhoneGame(page)
 
 
-def kept_after_first_visit(page, seconds=180):
+def kept_after_first_visit(page, withheld=False, seconds=180):
     """Waits until the service worker has kept every file it can; answers [kept, wanted]."""
     deadline, last, steady = time.time() + seconds, None, 0
     while time.time() < deadline:
         found = page.evaluate(KEPT)
         if found and found[0] == found[1]:
             return found
-        # Withheld files stay out: the count stops growing.
-        steady = steady + 1 if found and found == last else 0
-        if steady >= 40:
+        # Withheld files stay out: the count stops growing, once it has grown.
+        steady = steady + 1 if found and found == last and found[0] > 100 else 0
+        if withheld and steady >= 40:
             return found
         last = found
         time.sleep(0.25)
@@ -241,7 +241,7 @@ def uncached_level_says_so(chromium, site, work):
         page = phone(browser)
         game = start(page, site.url + START)
         game.wait_for("MainScene")
-        kept = kept_after_first_visit(page)
+        kept = kept_after_first_visit(page, withheld=True)
         print("first visit, level 1's photos withheld: %s of the files kept" % kept)
         # The second visit: the service worker answers the page.
         game = start(page, site.url + START)

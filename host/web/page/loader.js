@@ -353,8 +353,11 @@
   function keepOffline() {
     if (automated || !("serviceWorker" in navigator)) return;
     navigator.serviceWorker.register(kServiceWorker, { updateViaCache: "none" })
-      .then((registration) => registration.update())
-      .then(() => navigator.serviceWorker.ready)
+      .then((registration) => {
+        // A registration of an earlier visit looks for a new build (none is no fault).
+        if (registration.active) registration.update().catch(() => {});
+        return navigator.serviceWorker.ready;
+      })
       .then((registration) => registration.active.postMessage(kFetchTheRest))
       .catch((error) => logOnce("the game is not kept offline: " + error.message));
   }
