@@ -44,10 +44,13 @@ web: release
 	@. scripts/web-env && cmake --preset web >/dev/null && cmake --build --preset web -j $(JOBS)
 
 # Serves build-web/site on every address of this machine, so a phone on the same network can
-# open it (PORT=8000 by default).
+# open it: HTTP on PORT (8000 by default) and HTTPS on HTTPS_PORT (8443), with a certificate
+# made for this machine in build-web/tls.
 PORT ?= 8000
+HTTPS_PORT ?= 8443
 serve: web
-	@python3 host/web/serve.py --port $(PORT) build-web/site
+	@python3 host/web/serve.py --port $(PORT) --https-port $(HTTPS_PORT) --tls build-web/tls \
+		build-web/site
 
 # The release build under PREFIX (DESTDIR=DIR stages it there). CMake's manifest leaves
 # DESTDIR out and CPack's installs rewrite it, so uninstall keeps its own list of the files.

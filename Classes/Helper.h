@@ -148,6 +148,19 @@ class Helper : public engine::Node {
     /// scaled to their size in photo points; nullptr as spriteWithEncrptedFile.
     static engine::Sprite* playPhotoSprite(int world, int level, int image);
     static engine::Sprite* playPatchSprite(int world, int level, int image, int patch);
+    /// The photo's file and its five patches' at `density`.
+    static std::vector<std::string> photoFileNames(int world, int level, int image,
+                                                   corvana::format::Density density);
+    /// Asks for those of the photo's files that are not here (in a browser they may come over
+    /// the network in the background).
+    static void askForPhotoFiles(int world, int level, int image, corvana::format::Density density);
+    /// Whether any of the photo's files asked for is still on its way.
+    static bool photoFilesArriving(int world, int level, int image,
+                                   corvana::format::Density density);
+    /// Whether the photo and its five patches can be read from the package now; logs the
+    /// first that cannot when `logFirst`.
+    static bool photoFilesReadable(int world, int level, int image,
+                                   corvana::format::Density density, bool logFirst = true);
     /// A sprite of the unscrambled asset, from the plain cache copy (made on first request);
     /// nullptr when no picture can be made. Sprites asked for while another holds the picture
     /// share its one decoded copy (per sampling; the play screen's photos and patches sample

@@ -4,6 +4,8 @@
 #include "ChallengeModeResultScene.h"
 #include "ClassicOrMMModeResultScene.h"
 #include "ClearScene.h"
+#include "GameManager.h"
+#include "GameModes.h"
 #include "GameScene.h"
 #include "GameSelectionScene.h"
 #include "Helper.h"
@@ -28,6 +30,45 @@ constexpr float kSlideDuration = 0.3f;
 constexpr float kFadeDuration = 0.5f;
 constexpr float kPageTurnDuration = 0.5f;
 constexpr const char* kUpdateKey = "update";
+constexpr const char* kPhotosMissingKey =
+    "this level's photos cannot be loaded now.\ncheck the connection and try again.";
+// Long enough to read the message before the game goes back.
+constexpr float kPhotosMissingSeconds = 3;
+constexpr int kMessageFontSize = 30;
+
+using corvana::format::Density;
+
+// The play screen shows the photo at the screen's density, else at the standard one.
+bool currentPhotoReadable() {
+    const GameManager* gm = GameManager::sharedManager();
+    const Density shown = Helper::playPhotoDensity();
+    if (shown != Density::Standard &&
+        Helper::photoFilesReadable(gm->getworld(), gm->getlevel(), gm->getimage(), shown, false)) {
+        return true;
+    }
+    return Helper::photoFilesReadable(gm->getworld(), gm->getlevel(), gm->getimage(),
+                                      Density::Standard);
+}
+
+// Asks for the current photo's files at the screen's density the first time, and once those
+// cannot be had, once for the standard ones the play screen falls back to; answers whether any
+// asked for is on its way.
+bool currentPhotoArriving(int& askedFor) {
+    const GameManager* gm = GameManager::sharedManager();
+    const int world = gm->getworld(), level = gm->getlevel(), image = gm->getimage();
+    const Density shown = Helper::playPhotoDensity();
+    if (askedFor == 0) {
+        askedFor = 1;
+        Helper::askForPhotoFiles(world, level, image, shown);
+    }
+    if (Helper::photoFilesArriving(world, level, image, shown)) return true;
+    if (askedFor == 1 && shown != Density::Standard &&
+        !Helper::photoFilesReadable(world, level, image, shown, false)) {
+        askedFor = 2;
+        Helper::askForPhotoFiles(world, level, image, Density::Standard);
+    }
+    return askedFor == 2 && Helper::photoFilesArriving(world, level, image, Density::Standard);
+}
 }  // namespace
 
 engine::Scene* LoadingScene::sceneWithTargetScene(TargetScenes target) {
@@ -113,10 +154,10 @@ bool LoadingScene::initWithTargetScene(TargetScenes target) {
         picture->setPosition(400, 320);
         addChild(picture, 1000);
     }
-    if (engine::Label* label =
-            Helper::createLocalizedLabelWithString("loading", engine::colors::kWhite, 50)) {
-        label->setPosition(400, 160);
-        addChild(label, 1000);
+    m_label = Helper::createLocalizedLabelWithString("loading", engine::colors::kWhite, 50);
+    if (m_label) {
+        m_label->setPosition(400, 160);
+        addChild(m_label, 1000);
     }
     // Node timers wait until the layer is on stage, so the picture is drawn first.
     schedule(
@@ -125,9 +166,17 @@ bool LoadingScene::initWithTargetScene(TargetScenes target) {
 }
 
 void LoadingScene::update(float) {
+    // The play screen's photos may still be on their way: the loading screen stays meanwhile.
+    if (m_targetScene == TargetSceneGame && currentPhotoArriving(m_photosAskedFor)) return;
     unschedule(kUpdateKey);
     switch (m_targetScene) {
         case TargetSceneGame:
+            // A play screen without its photos would be blank with the clock running.
+            if (!currentPhotoReadable()) {
+                leaveForWantOfPhotos();
+                break;
+            }
+            [[fallthrough]];
         case TargetSceneClear:
         case TargetSceneSlideShow:
         case TargetSceneMain:
@@ -142,4 +191,22 @@ void LoadingScene::update(float) {
             }
             break;
     }
+}
+
+void LoadingScene::leaveForWantOfPhotos() {
+    GameManager::sharedManager()->setgaming(false);
+    if (m_label) {
+        m_label->setString(Helper::getLocalizedStringWithString(kPhotosMissingKey));
+        m_label->setFontSize(kMessageFontSize);
+    }
+    scheduleOnce(
+        "leave",
+        [] {
+            if (GameManager::gameMode() == GameModeEndless) {
+                Helper::replaceToMainScene();
+            } else {
+                Helper::replaceToLevelOrWorld();
+            }
+        },
+        kPhotosMissingSeconds);
 }

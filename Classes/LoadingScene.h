@@ -7,8 +7,9 @@
 #include "engine/nodes/layer.h"
 
 namespace engine {
+class Label;
 class Scene;
-}
+}  // namespace engine
 
 class LoadingScene : public engine::Layer {
   public:
@@ -33,10 +34,17 @@ class LoadingScene : public engine::Layer {
 
     virtual bool initWithTargetScene(TargetScenes target);
     TargetScenes targetScene() const { return m_targetScene; }
-    /// Runs once, on the first frame on stage.
+    /// Runs once, on the first frame on stage (for the play screen, once its photos are in or
+    /// known not to come).
     void update(float dt);
     const char* className() const override { return "LoadingScene"; }
 
   private:
+    /// The play screen's photos cannot be read: says so, and goes back to the level screen
+    /// (the package screen in challenge, the main menu in endless) without starting the clock.
+    void leaveForWantOfPhotos();
+
     TargetScenes m_targetScene = TargetSceneMain;
+    engine::Label* m_label = nullptr;
+    int m_photosAskedFor = 0;  // 0 not yet, 1 at the screen's density, 2 the standard ones too
 };

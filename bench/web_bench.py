@@ -1,6 +1,7 @@
 """The web build's figures beside the desktop host's, in headless Chromium on this machine:
-the first frame of the main menu from a cold start, the bytes downloaded for it, and a frame
-of the play screen. Prints one JSON object (seconds and bytes).
+the first frame of the main menu from a cold start (as it is, at 4x CPU throttling, and on a
+slow mobile link at 4x CPU), the bytes on the wire for it, and a frame of the play screen.
+Prints one JSON object (seconds and bytes).
 
 usage: web_bench.py SITE CHROMIUM CORVANA ASSETS [ROUNDS]"""
 import json
@@ -57,12 +58,24 @@ def stage_seconds(menus):
     return durations
 
 
-def web_first_menu(chromium, site):
-    """A fresh browser each time: nothing cached, as on a first visit."""
+# A phone's slower processor, and a slow mobile link: 1.6 Mbit/s down, 750 kbit/s up, 150 ms.
+SLOW_CPU = 4
+SLOW_LINK = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8,
+             "uploadThroughput": 750e3 / 8}
+
+
+def web_first_menu(chromium, site, cpu=1, link=None):
+    """A fresh browser each time: nothing cached, as on a first visit; the processor `cpu`
+    times slower, the network as `link` says."""
     browser = Browser(chromium)
     try:
         page = browser.new_page()
         prepare(page)
+        if cpu != 1:
+            page.call("Emulation.setCPUThrottlingRate", {"rate": cpu})
+        if link:
+            page.call("Network.enable")
+            page.call("Network.emulateNetworkConditions", link)
         page.call("Page.navigate", {"url": site.url + "index.html?lang=en"})
         deadline = time.time() + 60
         while time.time() < deadline:
@@ -142,15 +155,20 @@ def main():
     rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 3
     site = Site(site_dir)
     # Round by round, so the shared machine's load weighs on both launches alike.
-    menus, desktop_menus = [], []
+    menus, desktop_menus, slow_cpu, slow_link = [], [], [], []
     for _ in range(rounds):
         menus.append(web_first_menu(chromium, site))
         desktop_menus.append(desktop_first_menu(corvana, assets))
+        slow_cpu.append(web_first_menu(chromium, site, cpu=SLOW_CPU))
+        slow_link.append(web_first_menu(chromium, site, cpu=SLOW_CPU, link=SLOW_LINK))
     figures = {
         "web_first_menu_s": statistics.median(m["seconds"] for m in menus),
         "web_first_menu_bytes": statistics.median(m["bytes"] for m in menus),
         "web_first_menu_stages_s": stage_seconds(menus),
         "desktop_first_menu_s": statistics.median(desktop_menus),
+        "web_first_menu_cpu4_s": statistics.median(m["seconds"] for m in slow_cpu),
+        "web_slow_link_first_menu_s": statistics.median(m["seconds"] for m in slow_link),
+        "web_slow_link_bytes": statistics.median(m["bytes"] for m in slow_link),
         "web_play_frame_s": statistics.median(
             web_play_frame(chromium, site) for _ in range(rounds)),
         "desktop_play_frame_s": statistics.median(

@@ -1,12 +1,17 @@
 """Assembles the web site around corvana.js and corvana.wasm: the page, the content pack with
-its index, and the fonts (the Chinese one cut to the characters the game's texts use). The
+its index, and the fonts, cut to the characters the game's texts use. The
 menus' files also come as two bundles, two downloads instead of a couple of hundred: the main
 menu's (pack/first.bin), before the game starts, and the other menus' (pack/next.bin), once the
-main menu is out. The files that compress well have a gzip copy beside them.
+main menu is out. pack/index.json is the site's one manifest: every file with its size and
+content hash (and where a bundled one lies), which the page reads for the bundles and the
+service worker (service-worker.js, made from its template with the manifest's build) for what it
+keeps offline. The files that compress well have a gzip copy beside them.
 
-usage: assemble_site.py --page DIR --icon SVG --assets DIR --latin TTF --chinese TTF --classes DIR --site DIR"""
+usage: assemble_site.py --page DIR --icon SVG --assets DIR --latin TTF --chinese TTF --classes DIR
+                        --worker JS --site DIR"""
 import argparse
 import gzip
+import hashlib
 import json
 import os
 import re
@@ -21,7 +26,7 @@ import xml.etree.ElementTree as ET
 PACK_FORMAT = "format.json"
 # Played photos and the packages' music arrive as they are needed; the rest comes in the bundles.
 MUSIC = re.compile(r"^bgmusic\d+\.mp3$")
-# The first screen's bundle holds the fonts and the main menu's pictures (its photo the game
+# The first screen's bundle holds the Latin font and the main menu's pictures (its photo the game
 # fetches itself); the next one holds the rest.
 FIRST_BUNDLE, NEXT_BUNDLE = "first.bin", "next.bin"
 
@@ -29,8 +34,22 @@ FIRST_BUNDLE, NEXT_BUNDLE = "first.bin", "next.bin"
 PAGE = "index.html"
 LOADER = "loader.js"
 
+MANIFEST = "pack/index.json"
+# The service worker: outside the manifest, which names its build.
+WORKER = "service-worker.js"
+WORKER_BUILD_MARK = "@BUILD@"
+# A content hash cut to this many hex digits: enough to tell two builds' files apart, and the
+# manifest stays small on the first screen's download.
+HASH_DIGITS = 8
+BUILD_DIGITS = 16
+
+# The fonts, best first by file name (the engine tries them in that order), and the language
+# whose pages alone fetch one (the code's start, as the page's language is read).
+LATIN_FONT = ("1-latin.ttf", None)
+CHINESE_FONT = ("2-chinese.ttf", "zh")
+
 # The kinds of file worth a compressed copy (pictures and sound are compressed already).
-COMPRESSED = (".wasm", ".js", ".html", ".json", ".bin", ".webmanifest", ".plist")
+COMPRESSED = (".wasm", ".js", ".html", ".json", ".bin", ".webmanifest", ".plist", ".ttf")
 
 SVG = "http://www.w3.org/2000/svg"
 # A launcher may cut a maskable icon to any shape that keeps the middle circle of 80% of its
@@ -62,21 +81,52 @@ def photo_density_mark(pack_format, name):
     return None if found is None else found.group(pack_format["photos"]["densityGroup"]) or ""
 
 
-def write_bundles(site, pack_files, fonts):
-    """Each bundled entry gets its bundle's name and its offset in it; answers each bundle's
-    size."""
-    sizes = {}
+def write_bundles(site, entries):
+    """Each bundled entry (its "bundle" a bundle's site path) gets its offset in it."""
     for bundle_name in (FIRST_BUNDLE, NEXT_BUNDLE):
-        with open(os.path.join(site, "pack", bundle_name), "wb") as bundle:
-            for folder, entries in (("pack", pack_files), ("fonts", fonts)):
-                for entry in entries:
-                    if entry.get("bundle") != bundle_name:
-                        continue
-                    entry["offset"] = bundle.tell()
-                    with open(os.path.join(site, folder, entry["name"]), "rb") as f:
-                        bundle.write(f.read())
-            sizes[bundle_name] = bundle.tell()
-    return sizes
+        bundle_path = "pack/" + bundle_name
+        with open(os.path.join(site, bundle_path), "wb") as bundle:
+            for entry in entries:
+                if entry.get("bundle") != bundle_path:
+                    continue
+                entry["offset"] = bundle.tell()
+                with open(os.path.join(site, entry["path"]), "rb") as f:
+                    bundle.write(f.read())
+
+
+def content_hash(data, digits=HASH_DIGITS):
+    return hashlib.sha256(data).hexdigest()[:digits]
+
+
+def shell_files(site):
+    """The site's own files beside the game's folders: the page, the game, its icons."""
+    return sorted(name for name in os.listdir(site)
+                  if os.path.isfile(os.path.join(site, name)) and not name.endswith(COPIES)
+                  and name != WORKER)
+
+
+def write_manifest(site, entries, extra):
+    """pack/index.json: each entry with its size and content hash, the shell's marked for the
+    install, the build (a hash of all of them, which changes with any file) and `extra`."""
+    for entry in entries:
+        with open(os.path.join(site, entry["path"]), "rb") as f:
+            data = f.read()
+        entry["size"] = len(data)
+        entry["hash"] = content_hash(data)
+    listing = "\n".join("%s %s" % (e["path"], e["hash"]) for e in entries)
+    build = content_hash(listing.encode(), BUILD_DIGITS)
+    with open(os.path.join(site, MANIFEST), "w") as f:
+        json.dump({"build": build, "files": entries, **extra}, f, separators=(",", ":"))
+    return build
+
+
+def write_worker(template, site, build):
+    with open(template, encoding="utf-8") as f:
+        worker = f.read()
+    if worker.count(WORKER_BUILD_MARK) != 1:
+        raise SystemExit("assemble_site: %s must hold %s once" % (template, WORKER_BUILD_MARK))
+    with open(os.path.join(site, WORKER), "w", encoding="utf-8") as f:
+        f.write(worker.replace(WORKER_BUILD_MARK, build))
 
 
 def copy_if_changed(src, dst):
@@ -108,25 +158,40 @@ def write_page(page_dir, site):
 
 
 def compress_site(site):
-    """A gzip copy beside each file that it makes a tenth smaller or more (the game, its script,
-    the page, the bundle), for a server to send as it is: about half the first screen's bytes."""
+    """Beside each file that it makes a tenth smaller or more (the game, its script, the page,
+    the bundles, the manifest), a Brotli copy and a gzip one, for a server to send as they are
+    to browsers that take them: Brotli for the first screen is about a third of its bytes."""
     for folder, _, names in os.walk(site):
         for name in names:
             path = os.path.join(folder, name)
-            if name.endswith(".gz") or not name.endswith(COMPRESSED):
-                continue
-            packed = path + ".gz"
-            if os.path.exists(packed) and os.path.getmtime(packed) >= os.path.getmtime(path):
+            if name.endswith(COPIES) or not name.endswith(COMPRESSED):
                 continue
             with open(path, "rb") as f:
                 data = f.read()
-            # No name or time inside: the same build gives the same bytes.
-            smaller = gzip.compress(data, compresslevel=9, mtime=0)
-            if len(smaller) <= 0.9 * len(data):
-                with open(packed, "wb") as f:
-                    f.write(smaller)
-            elif os.path.exists(packed):
-                os.remove(packed)
+            for suffix, compress in (BROTLI, GZIP):
+                packed = path + suffix
+                if os.path.exists(packed) and os.path.getmtime(packed) >= os.path.getmtime(path):
+                    continue
+                smaller = compress(data, path)
+                if len(smaller) <= 0.9 * len(data):
+                    with open(packed, "wb") as f:
+                        f.write(smaller)
+                elif os.path.exists(packed):
+                    os.remove(packed)
+
+
+def brotli(_, path):
+    return subprocess.run(["brotli", "--best", "--stdout", "--", path], check=True,
+                          stdout=subprocess.PIPE).stdout
+
+
+def gzip_copy(data, _):
+    # No name or time inside: the same build gives the same bytes.
+    return gzip.compress(data, compresslevel=9, mtime=0)
+
+
+BROTLI, GZIP = (".br", brotli), (".gz", gzip_copy)
+COPIES = (BROTLI[0], GZIP[0])
 
 
 def full_bleed(svg_path, scale):
@@ -172,7 +237,7 @@ def render_icons(svg_path, manifest_path, site):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("page", "icon", "assets", "latin", "chinese", "classes", "site"):
+    for option in ("page", "icon", "assets", "latin", "chinese", "classes", "worker", "site"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.assets, PACK_FORMAT)):
@@ -188,46 +253,45 @@ def main():
 
     render_icons(args.icon, os.path.join(args.page, "manifest.webmanifest"), args.site)
 
-    # Best first by file name: the engine tries the fonts in that order.
-    copy_if_changed(args.latin, os.path.join(args.site, "fonts", "1-latin.ttf"))
     chars_file = os.path.join(args.site, "fonts", "characters.txt")
     with open(chars_file, "w", encoding="utf-8") as f:
         f.write("".join(sorted(game_characters(args.classes))))
-    subprocess.run(["pyftsubset", args.chinese, "--font-number=0", "--text-file=" + chars_file,
-                    "--output-file=" + os.path.join(args.site, "fonts", "2-chinese.ttf")],
-                   check=True)
+    for font, (name, _) in ((args.latin, LATIN_FONT), (args.chinese, CHINESE_FONT)):
+        subprocess.run(["pyftsubset", font, "--font-number=0", "--text-file=" + chars_file,
+                        "--output-file=" + os.path.join(args.site, "fonts", name)], check=True)
     os.remove(chars_file)
 
     first_screen = set(pack_format["mainMenuPictures"])
-    files = []
+    entries = [{"path": name, "install": True} for name in shell_files(args.site)]
+    pack_names = []
     for name in sorted(os.listdir(args.assets)):
         src = os.path.join(args.assets, name)
         if not os.path.isfile(src) or name == PACK_FORMAT:
             continue
         copy_if_changed(src, os.path.join(args.site, "pack", name))
+        pack_names.append(name)
+        entry = {"path": "pack/" + name}
         mark = photo_density_mark(pack_format, name)
-        # A denser twin is not listed: the page knows it from its standard one and the
-        # densities, and the first screen's index stays as small as it was.
         if mark:
-            continue
-        entry = {"name": name, "size": os.path.getsize(src)}
+            # A denser twin: the worker keeps it only for pages that show that density.
+            entry["density"] = mark
         if mark is None and not MUSIC.match(name):
-            entry["bundle"] = FIRST_BUNDLE if name in first_screen else NEXT_BUNDLE
-        files.append(entry)
-    missing = first_screen - {f["name"] for f in files}
+            entry["bundle"] = "pack/" + (FIRST_BUNDLE if name in first_screen else NEXT_BUNDLE)
+        entries.append(entry)
+    missing = first_screen - set(pack_names)
     if missing:
         raise SystemExit("assemble_site: the main menu names pictures the pack lacks: %s"
                          % " ".join(sorted(missing)))
-    fonts = [{"name": n, "size": os.path.getsize(os.path.join(args.site, "fonts", n)),
-              "bundle": FIRST_BUNDLE}
-             for n in sorted(os.listdir(os.path.join(args.site, "fonts")))]
-    bundles = write_bundles(args.site, files, fonts)
-    # The game's own size, for the loading bar.
-    game = {"name": "corvana.wasm", "size": os.path.getsize(os.path.join(args.site, "corvana.wasm"))}
-    with open(os.path.join(args.site, "pack", "index.json"), "w") as f:
-        # The page needs only the names' pattern; no spaces: the index is on the first screen.
-        json.dump({"files": files, "fonts": fonts, "game": game, "bundles": bundles,
-                   "format": {"photos": pack_format["photos"]}}, f, separators=(",", ":"))
+    for name, language in (LATIN_FONT, CHINESE_FONT):
+        # A font only one language needs comes alone, for the pages in that language.
+        entries.append({"path": "fonts/" + name, "language": language} if language else
+                       {"path": "fonts/" + name, "bundle": "pack/" + FIRST_BUNDLE})
+    write_bundles(args.site, entries)
+    # Both bundles at the install: without the other menus' pictures no menu works offline.
+    entries += [{"path": "pack/" + bundle, "install": True} for bundle in (FIRST_BUNDLE, NEXT_BUNDLE)]
+    # The page needs only the photo names' pattern of the pack's own index.
+    build = write_manifest(args.site, entries, {"format": {"photos": pack_format["photos"]}})
+    write_worker(args.worker, args.site, build)
     compress_site(args.site)
     return 0
 

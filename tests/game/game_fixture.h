@@ -17,6 +17,7 @@
 
 #include "GameApplication.h"
 #include "GameManager.h"
+#include "Helper.h"
 #include "PSModalAlert.h"
 #include "Scramble.h"
 #include "engine/engine.h"
@@ -187,6 +188,23 @@ class GameTest : public ::testing::Test {
     void writePicture(const std::string& name, engine::Size size,
                       engine::Color3B color = {200, 200, 200}) {
         ASSERT_TRUE(solidPicture(size, color).savePng(packagePath(name)));
+    }
+    /// A byte for each photo and patch file of `world` the pack lacks: the play screen opens
+    /// only on files it can read, and these show no picture.
+    void writePhotoStandIns(int world) {
+        const auto standIn = [this](const std::string& name) {
+            if (!std::filesystem::exists(packagePath(name))) {
+                ASSERT_TRUE(engine::FileUtils::instance().write(packagePath(name), {0}));
+            }
+        };
+        for (int level = 1; level <= 8; ++level) {
+            for (int image = 1; image <= 3; ++image) {
+                standIn(Helper::photoFileName(world, level, image));
+                for (int patch = 1; patch <= 5; ++patch) {
+                    standIn(Helper::patchFileName(world, level, image, patch));
+                }
+            }
+        }
     }
     /// `picture` scrambled under `name` into the pack; the decoder sniffs PNG.
     void writeScrambled(const std::string& name, const engine::Image& picture) {

@@ -277,6 +277,8 @@ TEST_F(GameManagerTest, LeavingThePhotoBeforeItsInterstitialDropsTheInterstitial
         // Endless has no level screen: the button stays, so the interstitial still comes.
         {"level", GameModeEndless, &PauseScene::call_levelItem, "ClearScene"},
     };
+    // Endless plays any package.
+    for (int world = 1; world <= 15; ++world) writePhotoStandIns(world);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " in mode " + std::to_string(c.mode));
         GameManager* manager = managerFor(c.mode);

@@ -10,6 +10,7 @@ class NavigationTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         GameManager::sharedManager()->setUp();
+        writePhotoStandIns(GameManager::sharedManager()->getworld());
         engine::Director::instance().runWithScene(engine::Scene::create());
         harness().frame();
     }

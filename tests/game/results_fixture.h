@@ -15,6 +15,7 @@ class ResultsTest : public PlayTest {
   protected:
     void SetUp() override {
         PlayTest::SetUp();
+        writePhotoStandIns(1);
         for (const char* name :
              {"next.png", "gc.png", "starbig.png", "clockbig.png", "hintbig.png"}) {
             writePicture(name, {64, 64}, {230, 230, 230});

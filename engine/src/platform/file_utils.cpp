@@ -130,6 +130,10 @@ std::optional<Bytes> FileUtils::read(const std::string& nameOrPath) const {
     return bytes;
 }
 
+bool FileUtils::arriving(const std::string& name) const {
+    return platform::packageFileArriving(name);
+}
+
 void FileUtils::setWritableDir(const std::string& dir) {
     if (dir.empty()) {
         m_writableDir.clear();

@@ -9,6 +9,9 @@
 
 (function () {
   const params = new URLSearchParams(location.search);
+  const automated = params.has("automation");
+  // The page's language, which the game takes too: ?lang=CODE, else the browser's.
+  const language = params.get("lang") || navigator.language || "";
   const canvas = document.getElementById("canvas");
   const loading = document.getElementById("loading");
   const bar = document.getElementById("bar");
@@ -19,10 +22,19 @@
   const kLargestSyncFetch = 256 * 1024;
   // The events a browser lets a page start sound from (a touch's pointerdown is not one).
   const kGestures = ["pointerup", "touchend", "mousedown", "keydown"];
-  // The main menu's files in one download, the other menus' in another once the main menu is
-  // out (the pack's index says where each file lies in which).
-  const kFirstBundle = "first.bin";
-  const kNextBundle = "next.bin";
+  // The site's manifest: every file with its size and content hash, and where each bundled one
+  // lies in which bundle. The main menu's files come in one download, the other menus' in
+  // another once the main menu is out.
+  const kManifest = "pack/index.json";
+  const kFirstBundle = "pack/first.bin";
+  const kNextBundle = "pack/next.bin";
+  const kGame = "corvana.wasm";
+  const kPackFolder = "pack/";
+  // Keeps the game offline; told to fetch the rest of the pack once the first screen is
+  // complete (service-worker.js).
+  const kServiceWorker = "service-worker.js";
+  const kFetchTheRest = "fetch the rest";
+  const kKeep = "keep";
   // IDBFS's database layout: its version and its one object store.
   const kSavedFolderVersion = 21;
   const kSavedFolderStore = "FILE_DATA";
@@ -133,23 +145,12 @@
     };
   }
 
-  // The index entry of a pack file; a denser twin of a listed picture gets one of its own.
-  function entryOf(name) {
-    const entry = listed.get(name);
-    if (entry) return entry;
-    const photo = photoOf(name);
-    if (!photo || !listed.has(photo.at(""))) return undefined;
-    const twin = { name };
-    listed.set(name, twin);
-    return twin;
-  }
-
   // Settles once the file is in, or could not be fetched (said once on the console).
   function fetchLater(name) {
-    const entry = entryOf(name);
+    const entry = listed.get(name);
     if (!entry) return Promise.resolve();
     if (!entry.fetching) {
-      entry.fetching = fetchBytes("pack/" + encodeURIComponent(name))
+      entry.fetching = fetchBytes(kPackFolder + encodeURIComponent(name))
         .then((bytes) => writeFile("/pack/" + name, bytes))
         .catch((error) => logOnce(error.message))
         .finally(() => { entry.fetching = null; });
@@ -161,20 +162,23 @@
 
   // A file the game opens before this bundle is in comes alone, and the bundle leaves it be.
   function fetchNextBundle(index) {
-    const bundle = fetchBytes("pack/" + kNextBundle);
+    const bundle = fetchBytes(kNextBundle);
+    const unpacked = [];
     for (const entry of index.files) {
       if (entry.bundle !== kNextBundle || entry.fetching) continue;
       entry.fetching = bundle
         .then((bytes) => {
-          const path = "/pack/" + entry.name;
+          const path = "/" + entry.path;
           if (Module.FS.analyzePath(path).exists) return;
           const part = bytes.subarray(entry.offset, entry.offset + entry.size);
-          if (part.length !== entry.size) throw new Error(kNextBundle + " lacks " + entry.name);
+          if (part.length !== entry.size) throw new Error(kNextBundle + " lacks " + entry.path);
           writeFile(path, part);
         })
         .catch((error) => logOnce(error.message))
         .finally(() => { entry.fetching = null; });
+      unpacked.push(entry.fetching);
     }
+    return Promise.all(unpacked);
   }
 
   // The level's other pictures at the density of the one fetched.
@@ -213,31 +217,43 @@
       Promise.all([savedFolder.back.promise, ...fetchedAhead]).then(then);
     },
 
-    // The game opens a pack file that is not here yet.
+    // The game opens a pack file that is not here yet. A synchronous request passes by the
+    // service worker: one that fails comes again in the background through it (offline, from
+    // what it keeps), while the game waits or goes on without.
     fetchSync(name, path) {
-      const entry = entryOf(name);
-      if (!entry) return;
+      const entry = listed.get(name);
+      if (!entry || entry.fetching) return;
       if (entry.size > kLargestSyncFetch) {
         fetchLater(name);
         return;
       }
       const request = new XMLHttpRequest();
-      request.open("GET", "pack/" + encodeURIComponent(name), false);
+      request.open("GET", kPackFolder + encodeURIComponent(name), false);
       // Bytes through a synchronous request: each character carries one byte.
       request.overrideMimeType("text/plain; charset=x-user-defined");
+      const failed = (why) => {
+        if (navigator.serviceWorker && navigator.serviceWorker.controller) {
+          fetchLater(name);
+        } else {
+          logOnce(why);
+        }
+      };
       try {
         request.send(null);
       } catch (error) {
-        logOnce("cannot fetch " + name + ": " + error.message);
+        failed("cannot fetch " + name + ": " + error.message);
         return;
       }
       if (request.status !== 200) {
-        logOnce(name + " is missing (HTTP " + request.status + ")");
+        failed(name + " is missing (HTTP " + request.status + ")");
         return;
       }
       const text = request.responseText;
       const bytes = new Uint8Array(text.length);
       for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
+      // The service worker keeps what passed by it (a copy: the file takes these bytes).
+      const worker = navigator.serviceWorker && navigator.serviceWorker.controller;
+      if (worker) worker.postMessage({ [kKeep]: entry.path, bytes });
       writeFile(path, bytes);
       // The other pictures of the same level follow in the background, asked for once this
       // frame is out.
@@ -246,7 +262,7 @@
 
     // A file the game asked for that is still on its way.
     arriving(name) {
-      const entry = entryOf(name);
+      const entry = listed.get(name);
       return !!(entry && entry.fetching);
     },
 
@@ -436,14 +452,52 @@
     });
   }
 
+  // The first tap in a browser tab asks for the whole screen, held sideways where the browser
+  // allows; an installed game has it already. Refused, the game plays in the tab as it is.
+  function askForTheWholeScreen() {
+    const root = document.documentElement;
+    const installed = matchMedia("(display-mode: fullscreen), (display-mode: standalone)");
+    if (!root.requestFullscreen || installed.matches) return;
+    const firstTap = (event) => {
+      if (event.pointerType !== "touch") return;
+      window.removeEventListener("pointerup", firstTap, true);
+      if (document.fullscreenElement) return;
+      root.requestFullscreen({ navigationUI: "hide" })
+        .then(() => screen.orientation && screen.orientation.lock("landscape"))
+        .catch(() => {});
+    };
+    window.addEventListener("pointerup", firstTap, true);
+  }
+
+  // Once the first screen is complete the service worker keeps the game offline, and fetches
+  // the rest of the pack in the background; a new build on the server installs beside it, for
+  // the next launch. Automation runs without it, on the network.
+  function keepOffline() {
+    if (automated || !("serviceWorker" in navigator)) return;
+    navigator.serviceWorker.register(kServiceWorker, { updateViaCache: "none" })
+      .then((registration) => {
+        // A registration of an earlier visit looks for a new build (none is no fault).
+        if (registration.active) registration.update().catch(() => {});
+        return navigator.serviceWorker.ready;
+      })
+      .then((registration) => registration.active.postMessage(kFetchTheRest))
+      .catch((error) => logOnce("the game is not kept offline: " + error.message));
+  }
+
   function listenToThePage() {
     // The back gesture and the back button go to the game, and the page stays.
+    // In full screen the first back leaves it, as the phone's own back does.
     history.replaceState({ corvana: "base" }, "");
     history.pushState({ corvana: "game" }, "");
     window.addEventListener("popstate", () => {
-      Module._corvana_back();
       history.pushState({ corvana: "game" }, "");
+      if (document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+      } else {
+        Module._corvana_back();
+      }
     });
+    if (!automated) askForTheWholeScreen();
     document.addEventListener("visibilitychange", () => {
       Module._corvana_visible(document.hidden ? 0 : 1);
       if (document.hidden) files.saveNow();
@@ -490,16 +544,19 @@
     canvas,
     deviceFiles: files,
     corvanaPage: {
-      automated: params.has("automation"),
-      width: () => Math.max(1, window.innerWidth),
-      height: () => Math.max(1, window.innerHeight),
-      setting: (name) => params.get(name),
+      automated,
+      // The canvas keeps out of the screen's notches and rounded corners (index.html).
+      width: () => Math.max(1, canvas.clientWidth),
+      height: () => Math.max(1, canvas.clientHeight),
+      setting: (name) => (name === "lang" ? language : params.get(name)),
       // The game is running: the page's events and automation may reach it.
       launched() {
         listenToThePage();
         window.corvana.ready = true;
         // Once the first frame is out.
-        requestAnimationFrame(() => setTimeout(() => packIndex.then(fetchNextBundle)));
+        requestAnimationFrame(() => setTimeout(() => {
+          packIndex.then(fetchNextBundle).then(keepOffline);
+        }));
       },
     },
     preRun: [mountStorage, writeFirstScreen],
@@ -594,30 +651,38 @@
 
   // Everything the first screen needs is asked for at once: the game (compiled as it arrives),
   // its script, the pack's index and the first screen's bundle.
-  const compiled = fetchOk("corvana.wasm")
+  const compiled = fetchOk(kGame)
     .then((response) => WebAssembly.compileStreaming(counted(response)));
   // Without a game there is nothing to wait for: the page says so at once.
   compiled.catch((error) => fail("The game could not load: " + error.message + "."));
-  const packIndex = fetchOk("pack/index.json").then((response) => response.json()).then((found) => {
-    progress.total = found.game.size + found.bundles[kFirstBundle];
+  const packIndex = fetchOk(kManifest).then((response) => response.json()).then((found) => {
+    const sizes = new Map(found.files.map((entry) => [entry.path, entry.size]));
+    progress.total = sizes.get(kGame) + sizes.get(kFirstBundle);
     progress.show();
     return found;
   });
+  // The fonts only some languages need (Chinese), when the page is in one of them.
+  const languageFonts = packIndex.then((index) => Promise.all(
+    index.files.filter((entry) => entry.language && language.startsWith(entry.language))
+      .map((entry) => fetchBytes(entry.path).then((bytes) => [entry.path, bytes]))));
   const firstScreen = Promise.all([
     packIndex,
-    fetchOk("pack/" + kFirstBundle).then((response) => counted(response).arrayBuffer()),
-  ]).then(([index, bundleBuffer]) => {
+    fetchOk(kFirstBundle).then((response) => counted(response).arrayBuffer()),
+    languageFonts,
+  ]).then(([index, bundleBuffer, fonts]) => {
     const bundle = new Uint8Array(bundleBuffer);
-    for (const entry of index.files) listed.set(entry.name, entry);
+    for (const entry of index.files) {
+      if (entry.path.startsWith(kPackFolder)) listed.set(entry.path.slice(kPackFolder.length), entry);
+    }
     readFormat(index.format);
     const written = new Map();
-    const unpack = (entry, folder) => {
+    for (const entry of index.files) {
+      if (entry.bundle !== kFirstBundle) continue;
       const bytes = bundle.subarray(entry.offset, entry.offset + entry.size);
-      if (bytes.length !== entry.size) throw new Error(kFirstBundle + " lacks " + entry.name);
-      written.set(folder + entry.name, bytes);
-    };
-    for (const entry of index.files) if (entry.bundle === kFirstBundle) unpack(entry, "/pack/");
-    for (const font of index.fonts) unpack(font, "/fonts/");
+      if (bytes.length !== entry.size) throw new Error(kFirstBundle + " lacks " + entry.path);
+      written.set("/" + entry.path, bytes);
+    }
+    for (const [path, bytes] of fonts) written.set("/" + path, bytes);
     performance.mark("corvana-files");
     return written;
   }).catch((error) => {

@@ -27,6 +27,9 @@ class FileUtils {
     bool exists(const std::string& nameOrPath) const;
     /// The whole file; nothing when missing or unreadable.
     std::optional<Bytes> read(const std::string& nameOrPath) const;
+    /// Whether a package file asked for is still on its way (in a browser, a download in the
+    /// background); false once it is here, and for one that will not come.
+    bool arriving(const std::string& name) const;
 
     /// Names the program for the default writable folder: the per-user folder (userDataDir),
     /// else a private folder of this run's in the temporary folder (logged once).
