@@ -36,7 +36,8 @@ LEVEL_FILES = "w1l1i"
 START = "index.html?lang=en&seed=11"
 
 # [kept, wanted]: the files of the manifest outside the bundles that the service worker's
-# cache holds, of all of them.
+# cache holds, of all of them (the photos' denser twins come only once a page has shown one,
+# and a first visit that stays in the menus shows none).
 KEPT = """(async () => {
   const names = (await caches.keys()).filter((n) => n.startsWith("corvana-"));
   if (names.length !== 1) return null;
@@ -45,7 +46,7 @@ KEPT = """(async () => {
   if (!manifest) return null;
   const base = new URL(".", location.href);
   const kept = new Set((await cache.keys()).map((r) => r.url));
-  const wanted = (await manifest.json()).files.filter((e) => !e.bundle);
+  const wanted = (await manifest.json()).files.filter((e) => !e.bundle && !e.density);
   return [wanted.filter((e) => kept.has(new URL(e.path, base).href)).length, wanted.length];
 })()"""
 
@@ -345,7 +346,8 @@ def next_build(site_dir, work):
     with open(page, "w", encoding="utf-8") as f:
         f.write(text)
     entries = [{k: v for k, v in e.items() if k not in ("size", "hash")} for e in old["files"]]
-    build = assemble_site.write_manifest(copy, entries)
+    others = {k: v for k, v in old.items() if k not in ("build", "files")}
+    build = assemble_site.write_manifest(copy, entries, others)
     assemble_site.write_worker(WORKER_TEMPLATE, copy, build)
     return copy, old["build"], build
 
