@@ -37,15 +37,24 @@ def play_classic_level(game):
     """From the main menu to the result of level 1 of package 1; answers the failed checks of
     the stored progress."""
     to_play_screen(game)
+    clear_level(game)
+    game.send("wait 1")
+    return check_progress(game)
+
+
+def clear_level(game, first_photo_shot=None):
+    """From the first photo of a classic level to its result, every difference found; the
+    first photo's screenshot to `first_photo_shot` when given."""
     for photo in (1, 2, 3):
         game.wait_for("GameScene")
+        if photo == 1 and first_photo_shot:
+            game.send("screenshot " + first_photo_shot)
         clear_photo(game, photo)
         game.wait_for("ClearScene")
         game.send("wait 2.5")
         game.tap((760, 70))  # "next"
     game.wait_for("ClassicOrMMModeResultScene")
-    game.send("wait 3")
-    return check_progress(game)
+    game.send("wait 2")
 
 
 def check_progress(game):

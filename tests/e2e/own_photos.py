@@ -8,7 +8,7 @@ import shutil
 import subprocess
 import sys
 
-from classic_level import clear_photo
+from classic_level import clear_level
 from corvana_client import CLASSIC_ROAD, Failure, Game, open_classic_level_one, require
 
 
@@ -50,16 +50,7 @@ def main():
                              "--lang", "en", "--seed", "11"])
         try:
             open_classic_level_one(game)
-            for photo in (1, 2, 3):
-                game.wait_for("GameScene")
-                if photo == 1:
-                    game.send("screenshot " + os.path.join(work, "imported-level.png"))
-                clear_photo(game, photo)
-                game.wait_for("ClearScene")
-                game.send("wait 2.5")
-                game.tap((760, 70))  # "next"
-            game.wait_for("ClassicOrMMModeResultScene")
-            game.send("wait 2")
+            clear_level(game, os.path.join(work, "imported-level.png"))
             played = game.store("played_classic_w_l11")
         except Failure:
             game.process.kill()

@@ -12,7 +12,7 @@ import subprocess
 import sys
 import time
 
-from classic_level import clear_photo
+from classic_level import clear_level
 from corvana_client import CLASSIC_ROAD, Failure, Game, centre, close_alerts, level_one_tile, \
     require
 
@@ -70,16 +70,7 @@ def play_level_one(game, work):
     game.wait_for("LevelSelectionScene")
     game.tap(centre(level_one_tile(game.main_layer())))
     close_alerts(game)
-    for photo in (1, 2, 3):
-        game.wait_for("GameScene")
-        if photo == 1:
-            game.send("screenshot " + os.path.join(work, "own-level.png"))
-        clear_photo(game, photo)
-        game.wait_for("ClearScene")
-        game.send("wait 2.5")
-        game.tap((760, 70))  # "next"
-    game.wait_for("ClassicOrMMModeResultScene")
-    game.send("wait 2")
+    clear_level(game, os.path.join(work, "own-level.png"))
 
 
 def main():
