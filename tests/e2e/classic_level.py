@@ -6,8 +6,8 @@ import os
 import shutil
 import sys
 
-from corvana_client import (CLASSIC_ROAD, Failure, Game, centre, close_alerts,
-                            differences_to_find, level_one_tile, require)
+from corvana_client import (CLASSIC_ROAD, Failure, Game, differences_to_find,
+                            open_classic_level_one, require)
 
 
 def clear_photo(game, photo):
@@ -20,23 +20,10 @@ def clear_photo(game, photo):
     raise Failure("photo %d: the differences did not all count as found" % photo)
 
 
-def to_play_screen(game):
-    """From the main menu to the first photo of level 1 of package 1."""
-    game.wait_for("MainScene")
-    game.tap((490, 380))  # "play"
-    game.wait_for("GameSelectionScene")
-    game.tap((490, 380))  # "classic"
-    game.wait_for("WorldSelectionScene")
-    close_alerts(game)  # the first visit's message
-    game.tap((400, 240))  # package 1 rests in the middle on a first visit
-    game.wait_for("LevelSelectionScene")
-    game.tap(centre(level_one_tile(game.main_layer())))
-
-
 def play_classic_level(game):
     """From the main menu to the result of level 1 of package 1; answers the failed checks of
     the stored progress."""
-    to_play_screen(game)
+    open_classic_level_one(game)
     clear_level(game)
     game.send("wait 1")
     return check_progress(game)

@@ -156,15 +156,20 @@ def level_one_tile(screen):
     return min(tiles, key=lambda t: (-round(t["world"][1] + t["world"][3]), t["world"][0]))
 
 
-def open_classic_level_one(game):
-    """From the launch to level 1 of package 1 in classic mode: main menu "play", "classic",
-    the first visit's message closed, package 1, the top-left tile."""
+def open_classic_level_grid(game):
+    """From the launch to package 1's levels in classic mode: main menu "play", "classic", the
+    first visit's message closed, package 1."""
     game.wait_for("MainScene")
     game.tap((490, 380))  # "play"
     game.wait_for("GameSelectionScene")
     game.tap((490, 380))  # "classic"
     game.wait_for("WorldSelectionScene")
     close_alerts(game)
-    game.tap((400, 240))  # package 1
+    game.tap((400, 240))  # package 1 rests in the middle on a first visit
     game.wait_for("LevelSelectionScene")
+
+
+def open_classic_level_one(game):
+    """From the launch to level 1 of package 1 in classic mode: its levels, the top-left tile."""
+    open_classic_level_grid(game)
     game.tap(centre(level_one_tile(game.main_layer())))

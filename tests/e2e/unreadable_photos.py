@@ -7,8 +7,8 @@ import os
 import shutil
 import sys
 
-from classic_level import to_play_screen
-from corvana_client import CLASSIC_ROAD, Failure, Game, centre, level_one_tile, require, walk
+from corvana_client import (CLASSIC_ROAD, Failure, Game, centre, level_one_tile,
+                            open_classic_level_one, require, walk)
 
 # Level 1 of package 1: its photos and their patches, whichever of the three comes first.
 LEVEL_FILES = ("w1l1i",)
@@ -57,7 +57,7 @@ def main():
                          "--lang", "en", "--seed", "11"])
     failed = []
     try:
-        to_play_screen(game)
+        open_classic_level_one(game)
         said = to_level_grid_without_play(game)
         print("the loading screen said: %r" % said)
         if not said:

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "host", "web"))
 
 from chromium import Browser, ProtocolError  # noqa: E402
 from corvana_client import (Failure, centre, close_alerts, differences_to_find,  # noqa: E402
-                            level_one_tile, skip, walk)
+                            level_one_tile, open_classic_level_grid, skip, walk)
 from web_test import MESSAGE, Handler, Site, WebGame  # noqa: E402
 import assemble_site  # noqa: E402
 
@@ -169,17 +169,6 @@ def network(browser, page, offline):
             browser.call("Network.emulateNetworkConditions", conditions, session=session)
 
 
-def to_level_grid(game):
-    game.wait_for("MainScene")
-    game.tap((490, 380))  # "play"
-    game.wait_for("GameSelectionScene")
-    game.tap((490, 380))  # "classic"
-    game.wait_for("WorldSelectionScene")
-    close_alerts(game)
-    game.tap((400, 240))  # package 1
-    game.wait_for("LevelSelectionScene")
-
-
 def shot(game, work, name):
     path = os.path.join(work, name)
     page = game.page
@@ -205,7 +194,7 @@ def plays_offline_after_one_visit(chromium, site, work):
         # Whatever still reaches the server is refused, as with no network at all.
         site.noting, site.noted, site.withheld = True, [], ("",)
         game = start(page, site.url + START)
-        to_level_grid(game)
+        open_classic_level_grid(game)
         game.tap(centre(level_one_tile(game.main_layer())))
         game.wait_for("GameScene")
         shot(game, work, "offline-play.png")
@@ -248,7 +237,7 @@ def uncached_level_says_so(chromium, site, work):
         game = start(page, site.url + START)
         if not page.evaluate("!!navigator.serviceWorker.controller"):
             failed.append("the second visit is not answered by the service worker")
-        to_level_grid(game)
+        open_classic_level_grid(game)
         network(browser, page, offline=True)
         game.tap(centre(level_one_tile(game.main_layer())))
         said, scenes = [], set()

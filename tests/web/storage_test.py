@@ -14,8 +14,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 from chromium import Browser, ProtocolError  # noqa: E402
-from classic_level import check_progress, clear_photo, to_play_screen  # noqa: E402
-from corvana_client import CLASSIC_ROAD, Failure, require, skip  # noqa: E402
+from classic_level import check_progress, clear_photo  # noqa: E402
+from corvana_client import CLASSIC_ROAD, Failure, open_classic_level_one, require, skip  # noqa: E402
 from web_test import NOTICE, VISIBILITY, Site, open_game, prepare  # noqa: E402
 
 GAME = "index.html?automation&lang=en&seed=11"
@@ -37,7 +37,7 @@ def game_page(browser, site, before=None):
 
 def to_last_clear_screen(game):
     """Level 1 of package 1 played to the clear screen of its third photo."""
-    to_play_screen(game)
+    open_classic_level_one(game)
     for photo in (1, 2, 3):
         game.wait_for("GameScene")
         clear_photo(game, photo)
@@ -205,6 +205,8 @@ def version_changes(chromium, site):
         other.call("Page.navigate", {"url": site.url + "manifest.webmanifest"})
         other.wait_until("document.readyState === 'complete'", 20)
         answer = other.evaluate(OPEN_NEWER_VERSION, timeout=30)
+        # The game's own open again is refused a moment later.
+        page.wait_until(NOTICE + ".includes('reload')", 10)
         told = page.evaluate(NOTICE)
         print("a newer version opened beside the game: %s; the game says %r" % (answer, told))
         if answer != "opened":

@@ -23,9 +23,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "host", "web"))
 
 from automation import png_rows  # noqa: E402
 from chromium import Browser, ProtocolError  # noqa: E402
-from classic_level import check_progress, play_classic_level, to_play_screen  # noqa: E402
+from classic_level import check_progress, play_classic_level  # noqa: E402
 from corvana_client import (CLASSIC_ROAD, Failure, Game, centre, close_alerts,  # noqa: E402
-                            differences_to_find, level_one_tile, require, skip, walk)
+                            differences_to_find, level_one_tile, open_classic_level_one,
+                            require, skip, walk)
 import serve  # noqa: E402
 
 DESIGN = (800, 480)
@@ -246,7 +247,7 @@ def photos_at_the_screens_density(browser, site):
         page.call("Emulation.setDeviceMetricsOverride",
                   {"width": 800, "height": 480, "deviceScaleFactor": pixels, "mobile": True})
         game = open_game(page, site.url + "index.html?automation&lang=en&seed=11")
-        to_play_screen(game)
+        open_classic_level_one(game)
         game.wait_for("GameScene")
         for_menu = set(page.evaluate(FETCHED_FOR_MENU))
         # The level's other pictures follow in the background.
@@ -304,7 +305,7 @@ def back_and_surface(browser, site, work):
         failed.append("the back key left the page")
 
     # A hidden tab is in the background: the play screen's clock stops, and goes on once shown.
-    to_play_screen(game)
+    open_classic_level_one(game)
     game.wait_for("GameScene")
     page.evaluate(VISIBILITY % "true")
     hidden = [clock(game), game.send("wait 2") or clock(game)]
