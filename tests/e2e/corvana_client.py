@@ -156,15 +156,20 @@ def level_one_tile(screen):
     return min(tiles, key=lambda t: (-round(t["world"][1] + t["world"][3]), t["world"][0]))
 
 
-def open_classic_level_grid(game):
-    """From the launch to package 1's levels in classic mode: main menu "play", "classic", the
-    first visit's message closed, package 1."""
+def open_classic_packages(game):
+    """From the launch to the package screen of classic mode: main menu "play", "classic", the
+    first visit's message closed; the page last chosen rests in the middle."""
     game.wait_for("MainScene")
     game.tap((490, 380))  # "play"
     game.wait_for("GameSelectionScene")
     game.tap((490, 380))  # "classic"
     game.wait_for("WorldSelectionScene")
     close_alerts(game)
+
+
+def open_classic_level_grid(game):
+    """From the launch to package 1's levels in classic mode."""
+    open_classic_packages(game)
     game.tap((400, 240))  # package 1 rests in the middle on a first visit
     game.wait_for("LevelSelectionScene")
 

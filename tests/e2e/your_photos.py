@@ -13,8 +13,8 @@ import sys
 import time
 
 from classic_level import clear_level
-from corvana_client import CLASSIC_ROAD, Failure, Game, centre, close_alerts, level_one_tile, \
-    require
+from corvana_client import (CLASSIC_ROAD, Failure, Game, centre, close_alerts, level_one_tile,
+                            open_classic_packages, require)
 
 OWN = 16
 STAR_KEY = "star_classic%d1" % OWN
@@ -53,16 +53,6 @@ def launch(binary, pack, work, run):
     return Game(binary, ["--headless", "--assets", pack, "--data", os.path.join(work, "data"),
                          "--lang", "en", "--seed", "11",
                          "--events", os.path.join(work, "events%d.log" % run)])
-
-
-def to_own_package(game):
-    """From the main menu to the "your photos" page of classic mode (the page last chosen)."""
-    game.wait_for("MainScene")
-    game.tap((490, 380))  # "play"
-    game.wait_for("GameSelectionScene")
-    game.tap((490, 380))  # "classic"
-    game.wait_for("WorldSelectionScene")
-    close_alerts(game)
 
 
 def play_level_one(game, work):
@@ -108,7 +98,7 @@ def main():
 
         # Relaunched: the package and its stars are there; a second import is cancelled.
         game = launch(binary, assets, work, 2)
-        to_own_package(game)
+        open_classic_packages(game)
         game.send("screenshot " + os.path.join(work, "packages-again.png"))
         if game.store(STAR_KEY) != stars:
             raise Failure("the stars of your photos were lost over a relaunch")
