@@ -241,6 +241,12 @@ engine::Layer* WorldSelectionScene::createWorldSelectionPageWithWorld(int world)
             Helper::createUnlocalizedLabelWithString("+", engine::colors::kWhite, 160);
         plus->setPosition(kPageCentre);
         page->addChild(plus, kTopZ);
+        engine::Label* how = Helper::createLocalizedLabelWithString(
+            OwnPhotos::platformPicks() ? "tap to choose photos"
+                                       : "drop photos or a folder on the window",
+            engine::colors::kWhite, 26);
+        how->setPosition(kPageCentre.x, 135);
+        page->addChild(how, kTopZ);
         return page;
     }
     const bool known = world >= 1 && world <= kPackages;
@@ -291,6 +297,10 @@ void WorldSelectionScene::call_ownPhotosItem() {
     Helper::playEffectButtonClicked();
     GameManager* manager = GameManager::sharedManager();
     if (manager->getisUnderAlert()) return;
+    if (OwnPhotos::platformPicks()) {
+        OwnPhotos::choosePhotos();
+        return;
+    }
     manager->setisUnderAlert(true);
     PSModalAlert::PSModalAlertShowAlert(
         Helper::getLocalizedStringWithString("drop photos or a folder of them on the window"), this,
