@@ -74,7 +74,8 @@ bool ImportScene::init() {
     OwnPhotos& photos = OwnPhotos::instance();
     if (photos.isRunning()) {
         showProgress();
-    } else if (OwnPhotos::exists() && !photos.pendingPhotos().empty()) {
+    } else if (OwnPhotos::exists() &&
+               (!photos.pendingPhotos().empty() || OwnPhotos::platformPicks())) {
         showQuestion();
     } else {
         // Started from the first frame, when every photo dropped with these has arrived.
@@ -201,6 +202,11 @@ void ImportScene::update() {
 }
 
 void ImportScene::call_startItem() {
+    // The platform's import opens this screen anew once photos are chosen.
+    if (OwnPhotos::platformPicks()) {
+        OwnPhotos::choosePhotos();
+        return;
+    }
     if (OwnPhotos::instance().start()) {
         showProgress();
     } else if (!OwnPhotos::instance().isRunning()) {

@@ -261,6 +261,16 @@ engine::Layer* WorldSelectionScene::createWorldSelectionPageWithWorld(int world)
             if (side > 0) photo->setScale(kOwnPhotoSide / side);
             page->addChild(photo, kPictureZ + 1);
         }
+        // Where the photos are picked, not dropped: "+" picks new ones for the package.
+        if (OwnPhotos::platformPicks()) {
+            auto* again = engine::MenuItemLabel::create(
+                Helper::createUnlocalizedLabelWithString("+", engine::colors::kWhite, 80),
+                [this](engine::MenuItem*) { call_newOwnPhotosItem(); });
+            again->setPosition(510, 330);
+            auto* menu = engine::Menu::create({again});
+            menu->setPosition(0, 0);
+            page->addChild(menu, kNumberZ);
+        }
     }
     engine::Label* number =
         Helper::createUnlocalizedLabelWithString(std::to_string(world), engine::colors::kWhite, 80);
@@ -306,6 +316,12 @@ void WorldSelectionScene::call_ownPhotosItem() {
         Helper::getLocalizedStringWithString("drop photos or a folder of them on the window"), this,
         Helper::getLocalizedStringWithString("ok"), this,
         psSelector(&WorldSelectionScene::call_alert_just_play_button_effect), "", nullptr, nullptr);
+}
+
+void WorldSelectionScene::call_newOwnPhotosItem() {
+    Helper::playEffectButtonClicked();
+    if (GameManager::sharedManager()->getisUnderAlert()) return;
+    Helper::replaceOtherKindWithTargetScene(TargetSceneImport);
 }
 
 void WorldSelectionScene::onEntranceFinished() {
