@@ -4,7 +4,8 @@ level 1 of it is played to its result; after a reload the package and its stars 
 photos read from the saved folder and not fetched. A second import cancelled half-way leaves
 the package and its stars as they were, over a reload too. One good photo among broken files
 names each refused file with its reason. During the imports the page fetches nothing but its
-own site's files. Tapping "+" opens the browser's file chooser.
+own site's files. Tapping "+" opens the browser's file chooser; once a package is made, its
+"+" says first that new photos start its stars afresh.
 
 usage: your_photos_test.py SITE CHROMIUM CLASSES ASSETS MAKE_IMPORT_PHOTOS WORKDIR"""
 import json
@@ -34,6 +35,7 @@ IMPORT_SECONDS = 300  # real time: the worker runs at the machine's pace, not th
 PLAY, CANCEL = (260, 70), (400, 70)
 PACKAGE_PAGE = (400, 240)
 LEFT_ARROW = (230, 240)
+NEW_PHOTOS = (510, 330)  # "+" on the page of a package made
 
 
 def console_imports(page):
@@ -121,6 +123,8 @@ def game_page(browser, site):
 
 
 def reload(page, site):
+    # The page being left answers as ready until the new one replaces it.
+    page.evaluate("window.corvana.ready = false")
     game = open_game(page, site.url + GAME)
     game.wait_for("MainScene")
     return game
@@ -164,8 +168,10 @@ def make_and_play(page, game, site, photos, work):
 
     requests_before = len(page.events("Network.requestWillBeSent"))
     game = reload(page, site)
-    if package_bytes(page) != plist:
-        raise Failure("the package is not the same after a reload")
+    again = package_bytes(page)
+    if again != plist:
+        raise Failure("the package is not the same after a reload: %s bytes, then %s" % (
+            plist and len(plist), again and len(again)))
     if game.store(STAR_KEY) != stars:
         raise Failure("the stars of your photos were lost over a reload")
     open_classic_packages(game)
@@ -250,19 +256,45 @@ def broken_files(page, game, photos, work):
     return failed
 
 
-def chooser_opens(browser, site, work):
+def chooser_opens(chromium, site, work):
     """With no package made, "+" on the package screen opens the browser's file chooser (in a
-    tab of its own: a chooser held open keeps the tab's input)."""
-    page, game = game_page(browser, site)
+    browser of its own: a chooser held open keeps the tab's input, and a tab of the same
+    browser would hold the storage a while after it closes)."""
+    browser = Browser(chromium)
     try:
+        page, game = game_page(browser, site)
         return chooser_faults(page, game, work)
     finally:
-        page.call("Page.close")
+        browser.close()
+
+
+def chooser_opened(page, game, before):
+    """Whether tapping `before`'s last point opens the file chooser, `before` having brought
+    the game there."""
+    page.call("Page.enable")
+    page.call("Page.setInterceptFileChooserDialog", {"enabled": True})
+    seen = len(page.events("Page.fileChooserOpened"))
+    before()
+    game.send("wait 0.5")
+    page.wait_until("true", 1)
+    return len(page.events("Page.fileChooserOpened")) > seen
+
+
+def new_photos_ask_first(page, game, work):
+    """With a package made, the "+" of its page asks first; "start" opens the file chooser."""
+    game.tap(PLAY)
+    game.wait_for("WorldSelectionScene")
+    close_alerts(game)
+    game.screenshot(os.path.join(work, "own-tile.png"))
+    game.tap(NEW_PHOTOS)
+    game.wait_for("ImportScene")
+    asked = "its stars start afresh" in labels(game)
+    if not chooser_opened(page, game, lambda: game.tap(PLAY)):  # "start"
+        return ["\"start\" after \"+\" opened no file chooser (asked first: %s)" % asked]
+    return [] if asked else ["\"+\" on the package's page did not say its stars start afresh"]
 
 
 def chooser_faults(page, game, work):
-    page.call("Page.setInterceptFileChooserDialog", {"enabled": True})
-    page.call("Page.enable")
     open_classic_packages(game)
     for _ in range(2):  # from package 1 by the end page round to the last package
         game.tap(LEFT_ARROW)
@@ -270,9 +302,7 @@ def chooser_faults(page, game, work):
     game.screenshot(os.path.join(work, "plus.png"))
     if "tap to choose photos" not in labels(game):
         return ["the package screen shows no \"tap to choose photos\": %s" % labels(game)]
-    game.tap(PACKAGE_PAGE)
-    game.send("wait 0.5")
-    if not page.wait_until("true", 1) or not page.events("Page.fileChooserOpened"):
+    if not chooser_opened(page, game, lambda: game.tap(PACKAGE_PAGE)):
         return ["tapping \"+\" opened no file chooser"]
     return []
 
@@ -292,7 +322,7 @@ def main():
     browser = Browser(chromium)
     failed = []
     try:
-        failed += chooser_opens(browser, site, work)
+        failed += chooser_opens(chromium, site, work)
         page, game = game_page(browser, site)
         stars, plist = make_and_play(page, game, site, photos, work)
         game = cancel_half_way(page, game, site, photos, stars, plist, work)
@@ -300,6 +330,7 @@ def main():
         foreign = foreign_requests(page, site)
         if foreign:
             failed.append("the page asked beyond its site: %s" % foreign[:5])
+        failed += new_photos_ask_first(page, game, work)
     except Failure as failure:
         failed.append(str(failure))
     finally:
