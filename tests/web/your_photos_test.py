@@ -5,7 +5,8 @@ photos read from the saved folder and not fetched. A second import cancelled hal
 the package and its stars as they were, over a reload too. One good photo among broken files
 names each refused file with its reason. During the imports the page fetches nothing but its
 own site's files. Tapping "+" opens the browser's file chooser; once a package is made, its
-"+" says first that new photos start its stars afresh.
+"+" says first that new photos start its stars afresh. With the service worker the import's
+files are kept only once photos are chosen, and then an import runs offline.
 
 usage: your_photos_test.py SITE CHROMIUM CLASSES ASSETS MAKE_IMPORT_PHOTOS WORKDIR"""
 import json
@@ -307,6 +308,52 @@ def chooser_faults(page, game, work):
     return []
 
 
+# The site's files the service worker keeps under import/.
+KEPT_IMPORT_FILES = """caches.keys()
+  .then((names) => Promise.all(names.map((name) => caches.open(name).then((c) => c.keys()))))
+  .then((lists) => lists.flat().map((r) => r.url).filter((u) => u.includes('/import/')))"""
+
+
+def offline_after_one_use(chromium, site, photos):
+    """With the service worker: nothing of the import is kept before photos are chosen; after
+    one import its files are, and an import runs with the network gone (a browser of its own,
+    as the page runs on its own clock here)."""
+    browser = Browser(chromium)
+    files = sorted(os.path.join(photos, name) for name in os.listdir(photos))
+    failed = []
+    try:
+        page = browser.new_page()
+        prepare(page)
+        page.call("Runtime.enable")
+        url = site.url + "index.html?lang=en&seed=11"
+        open_game(page, url)
+        if not page.wait_until("!!navigator.serviceWorker.controller", 30):
+            return ["the service worker did not take the page"]
+        early = page.evaluate(KEPT_IMPORT_FILES)
+        if early:
+            failed.append("the import's files were kept before photos were chosen: %s" % early)
+        for count, network in ((1, "online"), (2, "offline")):
+            if network == "offline":
+                page.call("Network.enable")
+                page.call("Network.emulateNetworkConditions", {
+                    "offline": True, "latency": 0, "downloadThroughput": -1,
+                    "uploadThroughput": -1})
+                page.evaluate("window.corvana.ready = false")
+                open_game(page, url)
+            give_photos(page, files[:3])
+            deadline = time.time() + IMPORT_SECONDS
+            while len(console_imports(page)) < count and time.time() < deadline:
+                time.sleep(0.2)
+            done = console_imports(page)
+            print("%s: %s; kept: %s" % (network, done[-1:], page.evaluate(KEPT_IMPORT_FILES)))
+            if len(done) < count or '"levels":8' not in done[-1]:
+                failed.append("no package was made %s" % network)
+                break
+    finally:
+        browser.close()
+    return failed
+
+
 def main():
     site_dir, chromium, classes, assets, make_photos, work = sys.argv[1:7]
     require(classes, assets, CLASSIC_ROAD + ["ImportScene"])
@@ -323,6 +370,7 @@ def main():
     failed = []
     try:
         failed += chooser_opens(chromium, site, work)
+        failed += offline_after_one_use(chromium, site, photos)
         page, game = game_page(browser, site)
         stars, plist = make_and_play(page, game, site, photos, work)
         game = cancel_half_way(page, game, site, photos, stars, plist, work)
