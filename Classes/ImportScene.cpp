@@ -159,12 +159,14 @@ void ImportScene::update() {
             headline = filled("%1 levels ready", std::to_string(corvana::format::kLevels));
         } else if (result.cancelled) {
             headline = Helper::getLocalizedStringWithString("cancelled: nothing changed");
+        } else if (result.failed) {
+            headline = Helper::getLocalizedStringWithString("the import failed: nothing changed");
         } else {
             headline = filled("add %1 more photos", std::to_string(result.morePhotosWanted()));
         }
         addLine(headline, 360, 40);
         float y = 270;
-        if (!result.cancelled) {
+        if (!result.cancelled && !result.failed) {
             addLine(filled("%1 of %2 photos used", std::to_string(result.used),
                            std::to_string(result.photos)),
                     310, 28);

@@ -243,6 +243,7 @@ bool OwnPhotos::takeOutcome(Result& result) {
     if (engine::photo_picker::takeOutcome(outcome)) {
         result.made = outcome.made;
         result.cancelled = outcome.cancelled;
+        result.failed = outcome.failed;
         result.photos = outcome.photos;
         result.used = outcome.used;
         result.refused = std::move(outcome.refused);

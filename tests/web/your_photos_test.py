@@ -2,9 +2,9 @@
 picker does) are made into package 16 by the page's worker while the game draws its progress;
 level 1 of it is played to its result; after a reload the package and its stars are there, its
 photos read from the saved folder and not fetched. A second import cancelled half-way leaves
-the package and its stars as they were, over a reload too. One good photo among broken files
-names each refused file with its reason. During the imports the page fetches nothing but its
-own site's files. Tapping "+" opens the browser's file chooser; once a package is made, its
+the package and its stars as they were, over a reload too, and so does one whose worker cannot
+be fetched. One good photo among broken files names each refused file with its reason. During
+the imports the page fetches nothing but its own site's files. Tapping "+" opens the browser's file chooser; once a package is made, its
 "+" says first that new photos start its stars afresh. With the service worker the import's
 files are kept only once photos are chosen, and then an import runs offline.
 
@@ -219,6 +219,26 @@ def cancel_half_way(page, game, site, photos, stars, plist, work):
     return game
 
 
+def worker_missing(page, game, site, photos, stars, plist):
+    """The worker's WebAssembly not to be had (the first import offline, a server without it):
+    the import ends at once, says so, and changes nothing."""
+    site.missing = {"corvana_import.wasm"}
+    try:
+        give_photos(page, sorted(os.path.join(photos, name) for name in os.listdir(photos)))
+        game.wait_for("ImportScene", seconds=10)
+        ended, line = wait_for_import(page, game, 3)
+    finally:
+        site.missing = set()
+    print("without the worker's WebAssembly the page logged %s; the screen says %s" % (
+        line, labels(game)))
+    failed = []
+    if ended["levels"] != 0 or "the import failed: nothing changed" not in labels(game):
+        failed.append("an import without its worker did not end as failed: %s" % line)
+    if package_bytes(page) != plist or game.store(STAR_KEY) != stars:
+        failed.append("an import without its worker changed the package or its stars")
+    return failed
+
+
 def png(width, height):
     rows = b"".join(b"\0" + b"\x80" * (3 * width) for _ in range(height))
 
@@ -246,7 +266,7 @@ def broken_files(page, game, photos, work):
             f.write(content)
     give_photos(page, sorted(os.path.join(folder, name) for name in os.listdir(folder)))
     game.wait_for("ImportScene", seconds=10)
-    _, line = wait_for_import(page, game, 3)
+    _, line = wait_for_import(page, game, 4)
     game.screenshot(os.path.join(work, "refused.png"))
     shown = labels(game)
     print("the page logged %s; the screen says %s" % (line, shown))
@@ -374,6 +394,7 @@ def main():
         page, game = game_page(browser, site)
         stars, plist = make_and_play(page, game, site, photos, work)
         game = cancel_half_way(page, game, site, photos, stars, plist, work)
+        failed += worker_missing(page, game, site, photos, stars, plist)
         failed += broken_files(page, game, photos, work)
         foreign = foreign_requests(page, site)
         if foreign:

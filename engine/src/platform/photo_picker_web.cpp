@@ -93,15 +93,17 @@ EMSCRIPTEN_KEEPALIVE void corvana_photos_refused(const char* file, const char* w
     engine::photo_picker::state().outcome.refused.emplace_back(file ? file : "", why ? why : "");
 }
 
-/// `made`: the package is in place and kept; `photos`: the files looked at, `used`: the photos
-/// the package shows.
-EMSCRIPTEN_KEEPALIVE void corvana_photos_ended(int made, int cancelled, int photos, int used) {
+/// `made`: the package is in place and kept; `failed`: a fault stopped it; `photos`: the files
+/// looked at, `used`: the photos the package shows.
+EMSCRIPTEN_KEEPALIVE void corvana_photos_ended(int made, int cancelled, int failed, int photos,
+                                               int used) {
     auto& s = engine::photo_picker::state();
     if (!s.running) return;
     s.running = false;
     s.ended = true;
     s.outcome.made = made != 0;
     s.outcome.cancelled = cancelled != 0;
+    s.outcome.failed = failed != 0;
     s.outcome.photos = photos;
     s.outcome.used = used;
 }

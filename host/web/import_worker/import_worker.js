@@ -26,8 +26,13 @@ function named(photos) {
   });
 }
 
-self.onmessage = async (event) => {
-  const { photos, seed } = event.data;
+self.onmessage = (event) => {
+  // A failure (the WebAssembly not to be had offline, a fault in it) is thrown out of the
+  // worker, where the page hears it as the worker's error.
+  makePackage(event.data).catch((error) => setTimeout(() => { throw error; }));
+};
+
+async function makePackage({ photos, seed }) {
   const refused = [];
   const module = await CorvanaImport({
     importReports: {
@@ -57,4 +62,4 @@ self.onmessage = async (event) => {
   const heapBytes = module.HEAPU8.length;
   postMessage({ done: { outcome, photos: looked, used, levels, refused, files, heapBytes } },
               files.map((file) => file.bytes));
-};
+}

@@ -584,6 +584,8 @@
     // The game's folder for the package, said at its launch.
     destination: "",
     // "working" while the worker makes the package, "keeping" while it is copied to IndexedDB.
+    // An import ends "written", "cancelled", with the import's own word on the photos, or
+    // "fault" when the page could not run it or keep it (nothing changed then).
     state: "",
     worker: null,
     chosen: 0,
@@ -610,7 +612,7 @@
       worker.onerror = (event) => {
         event.preventDefault();
         logOnce("the photo import stopped: " + event.message);
-        photoImport.ended({ outcome: "failed", photos: photos.length, used: 0, levels: 0,
+        photoImport.ended({ outcome: "fault", photos: photos.length, used: 0, levels: 0,
                             refused: [] });
       };
       const seed = crypto.getRandomValues(new Uint32Array(1))[0];
@@ -639,7 +641,7 @@
         putBack = putInPlace(photoImport.destination, done.files);
       } catch (error) {
         logOnce("the package could not be put in place: " + error.message);
-        photoImport.ended({ ...done, outcome: "failed" });
+        photoImport.ended({ ...done, outcome: "fault" });
         return;
       }
       files.persist((error) => {
@@ -648,7 +650,7 @@
           return;
         }
         putBack();
-        photoImport.ended({ ...done, outcome: "failed" });
+        photoImport.ended({ ...done, outcome: "fault" });
       });
     },
     ended(done) {
@@ -659,7 +661,7 @@
       }
       const made = done.outcome === "written";
       Module._corvana_photos_ended(made ? 1 : 0, done.outcome === "cancelled" ? 1 : 0,
-                                   done.photos, done.used);
+                                   done.outcome === "fault" ? 1 : 0, done.photos, done.used);
       console.log(JSON.stringify({ event: "import", photos: done.photos,
                                    levels: made ? done.levels : 0,
                                    refused: done.refused.length }));

@@ -20,8 +20,9 @@ struct Progress {
 struct Outcome {
     bool made = false;  // the package is in place, kept where the platform keeps files
     bool cancelled = false;
-    int photos = 0;                                            // files looked at
-    int used = 0;                                              // photos the package shows
+    bool failed = false;  // the platform's fault stopped it, not the photos (nothing changed)
+    int photos = 0;       // files looked at
+    int used = 0;         // photos the package shows
     std::vector<std::pair<std::string, std::string>> refused;  // file, reason
 };
 
