@@ -74,7 +74,8 @@ bool ImportScene::init() {
     OwnPhotos& photos = OwnPhotos::instance();
     if (photos.isRunning()) {
         showProgress();
-    } else if (OwnPhotos::exists() && !photos.pendingPhotos().empty()) {
+    } else if (OwnPhotos::exists() &&
+               (!photos.pendingPhotos().empty() || OwnPhotos::platformPicks())) {
         showQuestion();
     } else {
         // Started from the first frame, when every photo dropped with these has arrived.
@@ -158,12 +159,14 @@ void ImportScene::update() {
             headline = filled("%1 levels ready", std::to_string(corvana::format::kLevels));
         } else if (result.cancelled) {
             headline = Helper::getLocalizedStringWithString("cancelled: nothing changed");
+        } else if (result.failed) {
+            headline = Helper::getLocalizedStringWithString("the import failed: nothing changed");
         } else {
             headline = filled("add %1 more photos", std::to_string(result.morePhotosWanted()));
         }
         addLine(headline, 360, 40);
         float y = 270;
-        if (!result.cancelled) {
+        if (!result.cancelled && !result.failed) {
             addLine(filled("%1 of %2 photos used", std::to_string(result.used),
                            std::to_string(result.photos)),
                     310, 28);
@@ -201,6 +204,11 @@ void ImportScene::update() {
 }
 
 void ImportScene::call_startItem() {
+    // The platform's import opens this screen anew once photos are chosen.
+    if (OwnPhotos::platformPicks()) {
+        OwnPhotos::choosePhotos();
+        return;
+    }
     if (OwnPhotos::instance().start()) {
         showProgress();
     } else if (!OwnPhotos::instance().isRunning()) {

@@ -29,8 +29,14 @@ constexpr const char* kFolderName = "yours";
 constexpr const char* kDroppedFolderName = "yours-photos";
 // Which package the progress on it was kept for: a digest of its data file.
 constexpr const char* kMadeKey = "yours_made";
-// A build without the import (the browser's, for now) may start no thread either.
+// A build without the import (the browser's, whose page imports) starts no thread either.
 constexpr bool kImportBuilt = CORVANA_PHOTO_IMPORT;
+
+// Where the package's folder goes; empty: the writable folder.
+std::string& keptFolder() {
+    static std::string folder;
+    return folder;
+}
 
 std::string writable(const char* name) {
     return engine::FileUtils::instance().writablePath() + name;
@@ -87,8 +93,12 @@ OwnPhotos::~OwnPhotos() {
     if (m_thread.joinable()) m_thread.join();
 }
 
+void OwnPhotos::keepIn(const std::string& folder) {
+    keptFolder() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
 std::string OwnPhotos::folder() {
-    return writable(kFolderName);
+    return keptFolder().empty() ? writable(kFolderName) : keptFolder() + kFolderName;
 }
 
 bool OwnPhotos::exists() {
@@ -101,6 +111,9 @@ std::string OwnPhotos::firstPhotoName() {
 
 void OwnPhotos::install() {
     engine::FileUtils::instance().setLocalPackageDir(folder());
+    engine::photo_picker::setPackageFolder(folder());
+    engine::photo_picker::setStartListener(
+        [] { Helper::replaceOtherKindWithTargetScene(TargetSceneImport); });
     if (!exists()) return;
     if (engine::SettingsStore::instance().getInt(kMadeKey, 0) != packageDigest()) {
         packageChanged();
@@ -170,11 +183,7 @@ bool OwnPhotos::start() {
 
 void OwnPhotos::cancel() {
     m_cancel = true;
-}
-
-OwnPhotos::Progress OwnPhotos::progress() const {
-    const std::lock_guard lock(m_mutex);
-    return m_progress;
+    if (engine::photo_picker::running()) engine::photo_picker::cancel();
 }
 
 #if CORVANA_PHOTO_IMPORT
@@ -223,13 +232,32 @@ void OwnPhotos::run(std::string photos) {
 }
 #endif
 
-bool OwnPhotos::takeResult(Result& result) {
-    {
-        const std::lock_guard lock(m_mutex);
-        if (!m_ended) return false;
-        m_ended = false;
-        result = m_result;
+OwnPhotos::Progress OwnPhotos::progress() const {
+    if (engine::photo_picker::running()) return engine::photo_picker::progress();
+    const std::lock_guard lock(m_mutex);
+    return m_progress;
+}
+
+bool OwnPhotos::takeOutcome(Result& result) {
+    engine::photo_picker::Outcome outcome;
+    if (engine::photo_picker::takeOutcome(outcome)) {
+        result.made = outcome.made;
+        result.cancelled = outcome.cancelled;
+        result.failed = outcome.failed;
+        result.photos = outcome.photos;
+        result.used = outcome.used;
+        result.refused = std::move(outcome.refused);
+        return true;
     }
+    const std::lock_guard lock(m_mutex);
+    if (!m_ended) return false;
+    m_ended = false;
+    result = m_result;
+    return true;
+}
+
+bool OwnPhotos::takeResult(Result& result) {
+    if (!takeOutcome(result)) return false;
     if (m_thread.joinable()) m_thread.join();
     if (result.made) packageChanged();
     const int levels = result.made ? corvana::format::kLevels : 0;

@@ -241,6 +241,12 @@ engine::Layer* WorldSelectionScene::createWorldSelectionPageWithWorld(int world)
             Helper::createUnlocalizedLabelWithString("+", engine::colors::kWhite, 160);
         plus->setPosition(kPageCentre);
         page->addChild(plus, kTopZ);
+        engine::Label* how = Helper::createLocalizedLabelWithString(
+            OwnPhotos::platformPicks() ? "tap to choose photos"
+                                       : "drop photos or a folder on the window",
+            engine::colors::kWhite, 26);
+        how->setPosition(kPageCentre.x, 135);
+        page->addChild(how, kTopZ);
         return page;
     }
     const bool known = world >= 1 && world <= kPackages;
@@ -254,6 +260,16 @@ engine::Layer* WorldSelectionScene::createWorldSelectionPageWithWorld(int world)
             const float side = photo->contentSize().width;
             if (side > 0) photo->setScale(kOwnPhotoSide / side);
             page->addChild(photo, kPictureZ + 1);
+        }
+        // Where the photos are picked, not dropped: "+" picks new ones for the package.
+        if (OwnPhotos::platformPicks()) {
+            auto* again = engine::MenuItemLabel::create(
+                Helper::createUnlocalizedLabelWithString("+", engine::colors::kWhite, 80),
+                [this](engine::MenuItem*) { call_newOwnPhotosItem(); });
+            again->setPosition(510, 330);
+            auto* menu = engine::Menu::create({again});
+            menu->setPosition(0, 0);
+            page->addChild(menu, kNumberZ);
         }
     }
     engine::Label* number =
@@ -291,11 +307,21 @@ void WorldSelectionScene::call_ownPhotosItem() {
     Helper::playEffectButtonClicked();
     GameManager* manager = GameManager::sharedManager();
     if (manager->getisUnderAlert()) return;
+    if (OwnPhotos::platformPicks()) {
+        OwnPhotos::choosePhotos();
+        return;
+    }
     manager->setisUnderAlert(true);
     PSModalAlert::PSModalAlertShowAlert(
         Helper::getLocalizedStringWithString("drop photos or a folder of them on the window"), this,
         Helper::getLocalizedStringWithString("ok"), this,
         psSelector(&WorldSelectionScene::call_alert_just_play_button_effect), "", nullptr, nullptr);
+}
+
+void WorldSelectionScene::call_newOwnPhotosItem() {
+    Helper::playEffectButtonClicked();
+    if (GameManager::sharedManager()->getisUnderAlert()) return;
+    Helper::replaceOtherKindWithTargetScene(TargetSceneImport);
 }
 
 void WorldSelectionScene::onEntranceFinished() {

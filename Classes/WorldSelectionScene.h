@@ -59,6 +59,8 @@ class WorldSelectionScene : public engine::Layer {
     void block_param_w16_yes() { buttonClickedWithUnlockedWorld(16); }
     /// The player's photos have no package yet: how to give some.
     void call_ownPhotosItem();
+    /// New photos for the package made (where the platform picks them): asked first.
+    void call_newOwnPhotosItem();
     /// The page the screen opens on next time, in any mode.
     static void rememberPackage(int world);
 

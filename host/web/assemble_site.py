@@ -34,6 +34,11 @@ FIRST_BUNDLE, NEXT_BUNDLE = "first.bin", "next.bin"
 PAGE = "index.html"
 LOADER = "loader.js"
 
+# The photo import's worker and its WebAssembly (built there by host/web/import_worker): fetched
+# only when the player first chooses photos, never at the service worker's install or with the
+# rest of the pack, and kept offline from then on.
+IMPORT_FOLDER = "import"
+
 MANIFEST = "pack/index.json"
 # The service worker: outside the manifest, which names its build.
 WORKER = "service-worker.js"
@@ -103,6 +108,14 @@ def shell_files(site):
     return sorted(name for name in os.listdir(site)
                   if os.path.isfile(os.path.join(site, name)) and not name.endswith(COPIES)
                   and name != WORKER)
+
+
+def import_files(site):
+    folder = os.path.join(site, IMPORT_FOLDER)
+    if not os.path.isdir(folder):
+        return []
+    return sorted(IMPORT_FOLDER + "/" + name for name in os.listdir(folder)
+                  if not name.endswith(COPIES))
 
 
 def write_manifest(site, entries, extra):
@@ -263,6 +276,7 @@ def main():
 
     first_screen = set(pack_format["mainMenuPictures"])
     entries = [{"path": name, "install": True} for name in shell_files(args.site)]
+    entries += [{"path": path, "onDemand": True} for path in import_files(args.site)]
     pack_names = []
     for name in sorted(os.listdir(args.assets)):
         src = os.path.join(args.assets, name)

@@ -1,6 +1,7 @@
 // corvana in the browser: the page (index.html with its loader) fetches the content pack and
-// the fonts into the file system, mounts the saved folder (/data) on IndexedDB, then calls
-// main. The surface opens once the menu's photo is in, the launch once the saved folder is back.
+// the fonts into the file system, mounts the saved folder (/data, the settings store and the
+// player's own package) on IndexedDB, then calls main. The surface opens once the menu's photo
+// is in, the launch once the saved folder is back.
 // From then on the page's animation frames drive the game; the functions below are the page's
 // doors into it (window.corvana wraps them).
 #include <emscripten.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "GameApplication.h"
+#include "OwnPhotos.h"
 #include "command.h"
 #include "driver.h"
 #include "engine/audio/audio.h"
@@ -190,8 +192,11 @@ int main() {
     files.setApplicationName(GameApplication::kApplicationName);
     files.setPackageDir("/pack");
     // The game's own files (the photos' plain copies) stay in memory; only the settings store
-    // lives in the saved folder, which every flush copies to IndexedDB.
+    // and the player's own package live in the saved folder, which every flush copies to
+    // IndexedDB.
     files.setWritableDir("/run");
+    // The player's own package is kept with the progress, where the page puts it.
+    OwnPhotos::keepIn(kSavedFolder);
     if (std::string language = setting("lang"); !language.empty()) {
         engine::setLanguageCode(language);
     }

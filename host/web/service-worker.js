@@ -2,9 +2,9 @@
 // the site's manifest (pack/index.json, which lists every file with its content hash). At its
 // install it keeps the page, the game and the menus' files; then every file the page fetches
 // (through it, or by itself and handed over), and the whole pack once the page says its first
-// screen is complete (the photos' denser twins once a page shows them). Each file it keeps
-// must match the manifest's hash, so two builds' files never mix: a file the server has
-// only in another build is not to be had. A new build waits for the next launch: the one
+// screen is complete (the photos' denser twins once a page shows them; the photo import's files
+// only once the page asks for them). Each file it keeps must match the manifest's hash, so two
+// builds' files never mix: a file the server has only in another build is not to be had. A new build waits for the next launch: the one
 // before it hands over when a page is opened while no other page of the game is open.
 // assemble_site.py writes the build into the site's copy.
 "use strict";
@@ -210,7 +210,8 @@ async function fetchWhatIsNotKept() {
   const { files } = await theManifest();
   const cache = await caches.open(kCache);
   const kept = new Set((await cache.keys()).map((request) => request.url));
-  const wanted = files.filter((entry) => !entry.bundle &&
+  // The photo import's files ("onDemand") only once the player has chosen photos.
+  const wanted = files.filter((entry) => !entry.bundle && !entry.onDemand &&
     (!entry.density || densitiesShown.has(entry.density)) &&
     !kept.has(new URL(entry.path, scope).href));
   let failed = 0;

@@ -46,7 +46,9 @@ KEPT = """(async () => {
   if (!manifest) return null;
   const base = new URL(".", location.href);
   const kept = new Set((await cache.keys()).map((r) => r.url));
-  const wanted = (await manifest.json()).files.filter((e) => !e.bundle && !e.density);
+  // The photo import's files wait until photos are chosen (your_photos_test.py).
+  const wanted = (await manifest.json()).files.filter((e) => !e.bundle && !e.density &&
+                                                              !e.onDemand);
   return [wanted.filter((e) => kept.has(new URL(e.path, base).href)).length, wanted.length];
 })()"""
 

@@ -266,25 +266,39 @@
       return !!(entry && entry.fetching);
     },
 
-    // After a settings flush: copy the saved folder to IndexedDB, one copy at a time. "saved"
-    // only once IndexedDB has committed the copy; a copy it refuses (quota, an aborted
-    // transaction) is "failed", told once, and the next copy tries again.
+    // After a settings flush (or a package put in place): copy the saved folder to IndexedDB,
+    // one copy at a time. "saved" only once IndexedDB has committed the copy; a copy it
+    // refuses (quota, an aborted transaction) is "failed", told once, and the next copy tries
+    // again. `then(error)`, when given, hears how the copy that holds the change ended (null
+    // also when nothing is kept).
     saveState: "saved",
-    persist() {
-      if (!storageKept) return;
+    waiting: [],
+    persist(then) {
+      if (then) files.waiting.push(then);
+      const settleWaiting = (error) => {
+        for (const waiter of files.waiting.splice(0)) waiter(error);
+      };
+      if (!storageKept) {
+        settleWaiting(null);
+        return;
+      }
       // Until the folder is writable, a copy could replace the one in IndexedDB with nothing,
       // or wait for the database to be made.
       if (!savedFolder.writable.reached) {
         savedFolder.writable.promise.then(() => files.persist());
         return;
       }
-      if (!storageKept) return;
+      if (!storageKept) {
+        settleWaiting(null);
+        return;
+      }
       if (files.syncing) {
         files.syncAgain = true;
         return;
       }
       files.syncing = true;
       files.saveState = "saving";
+      const waiting = files.waiting.splice(0);
       const attempt = (files.attempt = (files.attempt || 0) + 1);
       let settled = false;
       const finished = (error) => {
@@ -298,6 +312,7 @@
           files.saveState = "saved";
           keepProgressFromEviction();
         }
+        for (const waiter of waiting) waiter(error || null);
         if (files.syncAgain) {
           files.syncAgain = false;
           files.persist();
@@ -518,6 +533,150 @@
     for (const kind of kGestures) window.addEventListener(kind, allowSound, true);
   }
 
+  // The player's photos made into the "your photos" package by a worker of the page's: the
+  // file input picks them (a test sets its files), the worker (fetched the first time) makes
+  // the package, and the page puts it into the saved folder as the desktop puts its own in
+  // place: written into a folder beside it, renamed into place, copied to IndexedDB in one go.
+  // Until that copy has committed the old package and its progress stay; a copy refused puts
+  // the old one back. The photos go nowhere but the worker.
+  const kImportWorker = "import/import_worker.js";
+  const photoInput = document.getElementById("photos");
+
+  function removeFolder(path) {
+    const FS = Module.FS;
+    if (!FS.analyzePath(path).exists) return;
+    for (const name of FS.readdir(path)) {
+      if (name !== "." && name !== "..") FS.unlink(path + "/" + name);
+    }
+    FS.rmdir(path);
+  }
+
+  function readFolder(path) {
+    const FS = Module.FS;
+    if (!FS.analyzePath(path).exists) return null;
+    const kept = new Map();
+    for (const name of FS.readdir(path)) {
+      if (name !== "." && name !== "..") kept.set(name, FS.readFile(path + "/" + name));
+    }
+    return kept;
+  }
+
+  // The package's files in `destination`, whole; answers how to put back what was there.
+  function putInPlace(destination, packageFiles) {
+    const FS = Module.FS;
+    const cut = destination.lastIndexOf("/");
+    const staged = destination.slice(0, cut + 1) + "." + destination.slice(cut + 1) + ".import";
+    removeFolder(staged);
+    FS.mkdir(staged);
+    for (const file of packageFiles) writeFile(staged + "/" + file.name, new Uint8Array(file.bytes));
+    const old = readFolder(destination);
+    removeFolder(destination);
+    FS.rename(staged, destination);
+    return () => {
+      removeFolder(destination);
+      if (!old) return;
+      FS.mkdir(destination);
+      for (const [name, bytes] of old) writeFile(destination + "/" + name, bytes);
+    };
+  }
+
+  const photoImport = {
+    // The game's folder for the package, said at its launch.
+    destination: "",
+    // "working" while the worker makes the package, "keeping" while it is copied to IndexedDB.
+    // An import ends "written", "cancelled", with the import's own word on the photos, or
+    // "fault" when the page could not run it or keep it (nothing changed then).
+    state: "",
+    worker: null,
+    chosen: 0,
+    choose() {
+      photoInput.click();
+    },
+    start(photos) {
+      if (photoImport.state || !photos.length || !photoImport.destination) {
+        logOnce("photos chosen while an import runs, or before the game, are left");
+        return;
+      }
+      photoImport.state = "working";
+      photoImport.chosen = photos.length;
+      const worker = (photoImport.worker = new Worker(kImportWorker));
+      Module._corvana_photos_started();
+      worker.onmessage = (event) => {
+        const { progress, done } = event.data;
+        if (progress) {
+          Module._corvana_photos_progress(progress.photo, progress.photos, progress.secondsLeft);
+        } else if (done) {
+          photoImport.keep(done);
+        }
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        logOnce("the photo import stopped: " + event.message);
+        photoImport.ended({ outcome: "fault", photos: photos.length, used: 0, levels: 0,
+                            refused: [] });
+      };
+      const seed = crypto.getRandomValues(new Uint32Array(1))[0];
+      worker.postMessage({ photos, seed });
+    },
+    // Asked by the game: ending the worker leaves nothing of the import.
+    cancel() {
+      if (photoImport.state !== "working") return;
+      const photos = photoImport.chosen;
+      setTimeout(() => photoImport.ended({ outcome: "cancelled", photos, used: 0, levels: 0,
+                                           refused: [] }));
+      photoImport.state = "cancelled";
+      photoImport.worker.terminate();
+    },
+    keep(done) {
+      photoImport.worker.terminate();
+      console.log("corvana: the photo import took " + Math.round(done.heapBytes / 1048576) +
+                  " MB of memory at most");
+      if (done.outcome !== "written") {
+        photoImport.ended(done);
+        return;
+      }
+      photoImport.state = "keeping";
+      let putBack = null;
+      try {
+        putBack = putInPlace(photoImport.destination, done.files);
+      } catch (error) {
+        logOnce("the package could not be put in place: " + error.message);
+        photoImport.ended({ ...done, outcome: "fault" });
+        return;
+      }
+      files.persist((error) => {
+        if (!error) {
+          photoImport.ended(done);
+          return;
+        }
+        putBack();
+        photoImport.ended({ ...done, outcome: "fault" });
+      });
+    },
+    ended(done) {
+      photoImport.state = "";
+      photoImport.worker = null;
+      for (const [file, why] of done.refused) {
+        Module.ccall("corvana_photos_refused", null, ["string", "string"], [file, why]);
+      }
+      const made = done.outcome === "written";
+      Module._corvana_photos_ended(made ? 1 : 0, done.outcome === "cancelled" ? 1 : 0,
+                                   done.outcome === "fault" ? 1 : 0, done.photos, done.used);
+      console.log(JSON.stringify({ event: "import", photos: done.photos,
+                                   levels: made ? done.levels : 0,
+                                   refused: done.refused.length }));
+    },
+  };
+
+  function listenForPhotos() {
+    photoInput.addEventListener("change", () => {
+      const chosen = Array.from(photoInput.files);
+      // The same photos may be chosen again.
+      photoInput.value = "";
+      photoImport.start(chosen);
+    });
+  }
+
   window.corvana = {
     ready: false,
     // One automation command, answered as the desktop host answers it; a screenshot answers
@@ -543,6 +702,7 @@
   window.Module = {
     canvas,
     deviceFiles: files,
+    photoImport,
     corvanaPage: {
       automated,
       // The canvas keeps out of the screen's notches and rounded corners (index.html).
@@ -552,6 +712,7 @@
       // The game is running: the page's events and automation may reach it.
       launched() {
         listenToThePage();
+        listenForPhotos();
         window.corvana.ready = true;
         // Once the first frame is out.
         requestAnimationFrame(() => setTimeout(() => {

@@ -69,6 +69,20 @@ bool syncPackage(const fs::path& folder, int package) {
     return syncPath(folder);
 }
 
+// One rename puts the copy in place, swapping the folders when the pack is there: the old pack
+// is whole until then, the new one after. A system without a swapping rename (WebAssembly) can
+// only make a pack that is not there yet.
+bool putInPlace(const fs::path& staging, const fs::path& pack, bool packThere) {
+#ifdef RENAME_EXCHANGE
+    if (packThere) {
+        return ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, pack.c_str(), RENAME_EXCHANGE) == 0;
+    }
+#else
+    (void)packThere;
+#endif
+    return ::rename(staging.c_str(), pack.c_str()) == 0;
+}
+
 }  // namespace
 
 PackStaging::~PackStaging() {
@@ -122,15 +136,7 @@ bool PackStaging::commit(std::string& why) {
         return false;
     }
     std::error_code ec;
-    if (fs::is_directory(m_pack, ec)) {
-        // One rename swaps the folders: the old pack is whole until then, the new one after.
-        if (::renameat2(AT_FDCWD, m_staging.c_str(), AT_FDCWD, m_pack.c_str(), RENAME_EXCHANGE) !=
-            0) {
-            why = "cannot put the new package in place in " + m_pack.string() + ": " +
-                  std::strerror(errno);
-            return false;
-        }
-    } else if (::rename(m_staging.c_str(), m_pack.c_str()) != 0) {
+    if (!putInPlace(m_staging, m_pack, fs::is_directory(m_pack, ec))) {
         why = "cannot put the new package in place in " + m_pack.string() + ": " +
               std::strerror(errno);
         return false;
