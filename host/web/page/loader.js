@@ -29,6 +29,8 @@
   const kFirstBundle = "pack/first.bin";
   const kNextBundle = "pack/next.bin";
   const kGame = "corvana.wasm";
+  // The game's functions the first screen does not run, fetched once its first frame is out.
+  const kGameRest = "corvana.deferred.wasm";
   const kPackFolder = "pack/";
   // Keeps the game offline; told to fetch the rest of the pack once the first screen is
   // complete (service-worker.js).
@@ -120,6 +122,54 @@
 
   async function fetchBytes(url) {
     return new Uint8Array(await (await fetchOk(url)).arrayBuffer());
+  }
+
+  // A synchronous request's bytes; throws when there are none.
+  function fetchBytesNow(url) {
+    const request = new XMLHttpRequest();
+    request.open("GET", url, false);
+    // Bytes through a synchronous request: each character carries one byte.
+    request.overrideMimeType("text/plain; charset=x-user-defined");
+    request.send(null);
+    if (request.status !== 200) throw new Error(url + " is missing (HTTP " + request.status + ")");
+    const text = request.responseText;
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
+    return bytes;
+  }
+
+  // The rest of the game joins the running one: its functions take their places in the
+  // game's table. Fetched and compiled in the background (on a first visit once the first
+  // frame is out, not to slow the first screen's downloads; from the service worker at once),
+  // it joins as soon as both are there. A call into it before then fetches it at once and
+  // waits (performance mark "corvana-rest-waited").
+  const gameRest = { module: null, joined: false, fetching: null };
+  function joinGameRest(module) {
+    if (gameRest.joined || !Module.asm) return;
+    gameRest.joined = true;
+    new WebAssembly.Instance(module, { primary: Module.asm });
+  }
+  function fetchGameRest() {
+    if (!gameRest.fetching) {
+      gameRest.fetching = fetchOk(kGameRest)
+        .then((response) => WebAssembly.compileStreaming(response))
+        .then((module) => {
+          gameRest.module = module;
+          joinGameRest(module);
+        })
+        .catch((error) => logOnce("the rest of the game could not be fetched: " + error.message));
+    }
+    return gameRest.fetching;
+  }
+  function needGameRest() {
+    if (gameRest.joined) return;
+    performance.mark("corvana-rest-waited");
+    try {
+      joinGameRest(gameRest.module || new WebAssembly.Module(fetchBytesNow(kGameRest)));
+    } catch (error) {
+      fail("The game could not load the rest of itself (" + error.message + "): reload the page.");
+      throw error;
+    }
   }
 
   // The file takes the bytes as they are: nothing else writes to them.
@@ -227,30 +277,17 @@
         fetchLater(name);
         return;
       }
-      const request = new XMLHttpRequest();
-      request.open("GET", kPackFolder + encodeURIComponent(name), false);
-      // Bytes through a synchronous request: each character carries one byte.
-      request.overrideMimeType("text/plain; charset=x-user-defined");
-      const failed = (why) => {
+      let bytes;
+      try {
+        bytes = fetchBytesNow(kPackFolder + encodeURIComponent(name));
+      } catch (error) {
         if (navigator.serviceWorker && navigator.serviceWorker.controller) {
           fetchLater(name);
         } else {
-          logOnce(why);
+          logOnce("cannot fetch " + name + ": " + error.message);
         }
-      };
-      try {
-        request.send(null);
-      } catch (error) {
-        failed("cannot fetch " + name + ": " + error.message);
         return;
       }
-      if (request.status !== 200) {
-        failed(name + " is missing (HTTP " + request.status + ")");
-        return;
-      }
-      const text = request.responseText;
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
       // The service worker keeps what passed by it (a copy: the file takes these bytes).
       const worker = navigator.serviceWorker && navigator.serviceWorker.controller;
       if (worker) worker.postMessage({ [kKeep]: entry.path, bytes });
@@ -555,16 +592,20 @@
         window.corvana.ready = true;
         // Once the first frame is out.
         requestAnimationFrame(() => setTimeout(() => {
-          packIndex.then(fetchNextBundle).then(keepOffline);
+          fetchGameRest().then(() => packIndex).then(fetchNextBundle).then(keepOffline);
         }));
       },
     },
     preRun: [mountStorage, writeFirstScreen],
+    loadSplitModule: needGameRest,
     // The game compiles while it downloads.
     instantiateWasm(imports, receive) {
       compiled
         .then((module) => WebAssembly.instantiate(module, imports)
-          .then((instance) => receive(instance, module)))
+          .then((instance) => {
+            receive(instance, module);
+            if (gameRest.module) joinGameRest(gameRest.module);
+          }))
         .catch((error) => fail("The game could not load: " + error.message + "."));
       return {};
     },
@@ -655,6 +696,8 @@
     .then((response) => WebAssembly.compileStreaming(counted(response)));
   // Without a game there is nothing to wait for: the page says so at once.
   compiled.catch((error) => fail("The game could not load: " + error.message + "."));
+  // Kept by the service worker: no download to slow.
+  if (navigator.serviceWorker && navigator.serviceWorker.controller) fetchGameRest();
   const packIndex = fetchOk(kManifest).then((response) => response.json()).then((found) => {
     const sizes = new Map(found.files.map((entry) => [entry.path, entry.size]));
     progress.total = sizes.get(kGame) + sizes.get(kFirstBundle);
