@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "AssetNames.h"
 #include "GameApplication.h"
+#include "Helper.h"
 #include "command.h"
 #include "driver.h"
 #include "engine/audio/audio.h"
@@ -169,6 +171,12 @@ EMSCRIPTEN_KEEPALIVE const char* corvana_save() {
     engine::SettingsStore& store = engine::SettingsStore::instance();
     store.openDeferred();
     return engine::flushResultName(store.flush());
+}
+
+/// The density mark of the photos the play screen shows on this surface ("" or "-2x"): the
+/// service worker keeps that set of the pack for offline play.
+EMSCRIPTEN_KEEPALIVE const char* corvana_photo_density() {
+    return corvana::format::densityMark(Helper::playPhotoDensity());
 }
 
 /// The tab was hidden (0) or shown (1).

@@ -32,8 +32,8 @@
   // The game's functions the first screen does not run, fetched once its first frame is out.
   const kGameRest = "corvana.deferred.wasm";
   const kPackFolder = "pack/";
-  // Keeps the game offline; told to fetch the rest of the pack once the first screen is
-  // complete (service-worker.js).
+  // Keeps the game offline; told to fetch the rest of the pack, at the photos' density of this
+  // screen, once the first screen is complete (service-worker.js).
   const kServiceWorker = "service-worker.js";
   const kFetchTheRest = "fetch the rest";
   const kKeep = "keep";
@@ -517,7 +517,11 @@
         if (registration.active) registration.update().catch(() => {});
         return navigator.serviceWorker.ready;
       })
-      .then((registration) => registration.active.postMessage(kFetchTheRest))
+      // With the density of the photos this screen shows: a dense phone's first offline
+      // level is as sharp as the others.
+      .then((registration) => registration.active.postMessage({
+        [kFetchTheRest]: Module.ccall("corvana_photo_density", "string", [], []),
+      }))
       .catch((error) => logOnce("the game is not kept offline: " + error.message));
   }
 
