@@ -590,6 +590,10 @@
       width: () => Math.max(1, canvas.clientWidth),
       height: () => Math.max(1, canvas.clientHeight),
       setting: (name) => (name === "lang" ? language : params.get(name)),
+      // The bars' colour, for the page under the screen's notches and rounded corners.
+      barColor(r, g, b) {
+        document.body.style.background = "rgb(" + r + "," + g + "," + b + ")";
+      },
       // The game is running: the page's events and automation may reach it.
       launched() {
         listenToThePage();
