@@ -26,6 +26,7 @@
   // lies in which bundle. The main menu's files come in one download, the other menus' in
   // another once the main menu is out.
   const kManifest = "pack/index.json";
+  const kFirstScreenFiles = "first-screen-files";
   const kFirstBundle = "pack/first.bin";
   const kNextBundle = "pack/next.bin";
   const kGame = "corvana.wasm";
@@ -47,6 +48,11 @@
   const kBlockedOpenMs = 5000;
 
   const listed = new Map(); // pack file name -> its index entry
+  // What the first screen needs of the manifest, in the page itself (assemble_site.py): the
+  // sizes of the site's own files and of the first bundle, the first bundle's files and the
+  // fonts only some languages fetch. The manifest follows once the first frame is out (at
+  // once where the service worker has it).
+  const firstScreenFiles = JSON.parse(document.getElementById(kFirstScreenFiles).textContent);
   // The photo and patch names, from the pack index's format: the pattern's groups give a
   // name's level and its density's mark. The index lists the standard photos and patches
   // only; each has a twin at every other density, fetched only by a game that shows it.
@@ -195,8 +201,45 @@
     };
   }
 
-  // Settles once the file is in, or could not be fetched (said once on the console).
+  // The manifest, read: every pack file listed. A file asked for before (the main menu's photo)
+  // has an entry of its own, which takes the manifest's.
+  let packIndex = null;
+  let indexRead = false;
+  function readIndex(index) {
+    index.files = index.files.map((entry) => {
+      if (!entry.path.startsWith(kPackFolder)) return entry;
+      const name = entry.path.slice(kPackFolder.length);
+      const asked = listed.get(name);
+      if (asked) return Object.assign(asked, entry);
+      listed.set(name, entry);
+      return entry;
+    });
+    readFormat(index.format);
+    indexRead = true;
+    return index;
+  }
+  function thePackIndex() {
+    if (!packIndex) {
+      packIndex = fetchOk(kManifest).then((response) => response.json()).then(readIndex);
+      packIndex.catch((error) => logOnce(error.message));
+    }
+    return packIndex;
+  }
+  // The game opens a pack file before the manifest is in: it is had now.
+  function readIndexNow() {
+    if (indexRead) return;
+    try {
+      const index = readIndex(JSON.parse(new TextDecoder().decode(fetchBytesNow(kManifest))));
+      packIndex = Promise.resolve(index);
+    } catch (error) {
+      logOnce("cannot read " + kManifest + ": " + error.message);
+    }
+  }
+
+  // Settles once the file is in, or could not be fetched (said once on the console). Before
+  // the manifest is in, a name is taken as the pack's.
   function fetchLater(name) {
+    if (!indexRead && !listed.has(name)) listed.set(name, { path: kPackFolder + name });
     const entry = listed.get(name);
     if (!entry) return Promise.resolve();
     if (!entry.fetching) {
@@ -271,6 +314,7 @@
     // service worker: one that fails comes again in the background through it (offline, from
     // what it keeps), while the game waits or goes on without.
     fetchSync(name, path) {
+      readIndexNow();
       const entry = listed.get(name);
       if (!entry || entry.fetching) return;
       if (entry.size > kLargestSyncFetch) {
@@ -600,7 +644,7 @@
         window.corvana.ready = true;
         // Once the first frame is out.
         requestAnimationFrame(() => setTimeout(() => {
-          fetchGameRest().then(() => packIndex).then(fetchNextBundle).then(keepOffline);
+          fetchGameRest().then(thePackIndex).then(fetchNextBundle).then(keepOffline);
         }));
       },
     },
@@ -699,35 +743,27 @@
   });
 
   // Everything the first screen needs is asked for at once: the game (compiled as it arrives),
-  // its script, the pack's index and the first screen's bundle.
+  // its script and the first screen's bundle.
   const compiled = fetchOk(kGame)
     .then((response) => WebAssembly.compileStreaming(counted(response)));
   // Without a game there is nothing to wait for: the page says so at once.
   compiled.catch((error) => fail("The game could not load: " + error.message + "."));
   // Kept by the service worker: no download to slow.
   if (navigator.serviceWorker && navigator.serviceWorker.controller) fetchGameRest();
-  const packIndex = fetchOk(kManifest).then((response) => response.json()).then((found) => {
-    const sizes = new Map(found.files.map((entry) => [entry.path, entry.size]));
-    progress.total = sizes.get(kGame) + sizes.get(kFirstBundle);
-    progress.show();
-    return found;
-  });
+  if (navigator.serviceWorker && navigator.serviceWorker.controller) thePackIndex();
+  progress.total = firstScreenFiles.sizes[kGame] + firstScreenFiles.sizes[kFirstBundle];
+  progress.show();
   // The fonts only some languages need (Chinese), when the page is in one of them.
-  const languageFonts = packIndex.then((index) => Promise.all(
-    index.files.filter((entry) => entry.language && language.startsWith(entry.language))
-      .map((entry) => fetchBytes(entry.path).then((bytes) => [entry.path, bytes]))));
+  const languageFonts = Promise.all(
+    firstScreenFiles.files.filter((entry) => entry.language && language.startsWith(entry.language))
+      .map((entry) => fetchBytes(entry.path).then((bytes) => [entry.path, bytes])));
   const firstScreen = Promise.all([
-    packIndex,
     fetchOk(kFirstBundle).then((response) => counted(response).arrayBuffer()),
     languageFonts,
-  ]).then(([index, bundleBuffer, fonts]) => {
+  ]).then(([bundleBuffer, fonts]) => {
     const bundle = new Uint8Array(bundleBuffer);
-    for (const entry of index.files) {
-      if (entry.path.startsWith(kPackFolder)) listed.set(entry.path.slice(kPackFolder.length), entry);
-    }
-    readFormat(index.format);
     const written = new Map();
-    for (const entry of index.files) {
+    for (const entry of firstScreenFiles.files) {
       if (entry.bundle !== kFirstBundle) continue;
       const bytes = bundle.subarray(entry.offset, entry.offset + entry.size);
       if (bytes.length !== entry.size) throw new Error(kFirstBundle + " lacks " + entry.path);
