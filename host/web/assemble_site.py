@@ -168,9 +168,9 @@ def write_page(page_dir, site, first_screen):
     if page.count(tag) != 1 or "</script" in loader:
         raise SystemExit("assemble_site: %s must name %s once, and it cannot be inlined"
                          % (PAGE, LOADER))
-    page = page.replace(tag, '<script id="%s" type="application/json">%s</script>\n<script>%s</script>'
-                        % (FIRST_SCREEN_FILES, json.dumps(first_screen, separators=(",", ":")),
-                           loader))
+    needs = json.dumps(first_screen, separators=(",", ":"))
+    page = page.replace(tag, '<script id="%s" type="application/json">%s</script>\n'
+                        '<script>%s</script>' % (FIRST_SCREEN_FILES, needs, loader))
     target = os.path.join(site, PAGE)
     if os.path.exists(target):
         with open(target, encoding="utf-8") as f:

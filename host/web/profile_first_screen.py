@@ -47,7 +47,8 @@ SEEDS = range(9, 13)
 VISITS = [("index.html?lang=en", 3), ("index.html?automation&lang=en", 1),
           ("index.html?lang=zh", 1)] + [
               ("index.html?lang=en&seed=%d" % seed, 3) for seed in SEEDS]
-MENU_SHOWN = "!!(window.corvana && window.corvana.ready) && window.corvana.command('scene') === 'ok \"MainScene\"'"
+MENU_SHOWN = ("!!(window.corvana && window.corvana.ready) && "
+              "window.corvana.command('scene') === 'ok \"MainScene\"'")
 
 
 def profiles(site_dir, work):

@@ -155,10 +155,19 @@
     gameRest.joined = true;
     new WebAssembly.Instance(module, { primary: Module.asm });
   }
+  // Its size tells it from another build's (the server may have one by now): a rest of another
+  // build would take wrong places in the table.
+  function ofThisBuild(bytes) {
+    if (bytes.byteLength !== firstScreenFiles.sizes[kGameRest]) {
+      throw new Error(kGameRest + " is of another build");
+    }
+    return bytes;
+  }
   function fetchGameRest() {
     if (!gameRest.fetching) {
       gameRest.fetching = fetchOk(kGameRest)
-        .then((response) => WebAssembly.compileStreaming(response))
+        .then((response) => response.arrayBuffer())
+        .then((bytes) => WebAssembly.compile(ofThisBuild(bytes)))
         .then((module) => {
           gameRest.module = module;
           joinGameRest(module);
@@ -171,7 +180,9 @@
     if (gameRest.joined) return;
     performance.mark("corvana-rest-waited");
     try {
-      joinGameRest(gameRest.module || new WebAssembly.Module(fetchBytesNow(kGameRest)));
+      const module = gameRest.module ||
+        new WebAssembly.Module(ofThisBuild(fetchBytesNow(kGameRest)));
+      joinGameRest(module);
     } catch (error) {
       fail("The game could not load the rest of itself (" + error.message + "): reload the page.");
       throw error;
