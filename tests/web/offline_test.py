@@ -188,6 +188,10 @@ def plays_offline_after_one_visit(chromium, site, work):
         page = phone(browser)
         game = start(page, site.url + START)
         game.wait_for("MainScene")
+        # The first screen runs on the game's first part alone: nothing waited for the rest.
+        waited = page.evaluate("performance.getEntriesByName('corvana-rest-waited').length")
+        if waited:
+            failed.append("the first screen waited for the rest of the game")
         kept = kept_after_first_visit(page)
         print("first visit: the service worker keeps %s of the files" % kept)
         if not kept or kept[0] != kept[1]:
