@@ -16,8 +16,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 from chromium import Browser  # noqa: E402
-from classic_level import to_play_screen  # noqa: E402
-from corvana_client import Game  # noqa: E402
+from corvana_client import Game, open_classic_level_one  # noqa: E402
 from web_test import Site, WebGame, open_game, prepare  # noqa: E402
 
 FRAMES = 120
@@ -115,7 +114,7 @@ def web_play_frame(chromium, site):
         prepare(page)
         game = open_game(page, site.url +
                          "index.html?automation&lang=en&seed=11&draweveryframe=1")
-        to_play_screen(game)
+        open_classic_level_one(game)
         game.wait_for("GameScene")
 
         def timed(command):
@@ -136,7 +135,7 @@ def desktop_play_frame(corvana, assets):
                               "--seed", "11"],
                     env=dict(os.environ, CORVANA_DRAW_EVERY_FRAME="1"))
         try:
-            to_play_screen(game)
+            open_classic_level_one(game)
             game.wait_for("GameScene")
             shot = os.path.join(data, "frame.png")
 

@@ -33,6 +33,8 @@ FIRST_BUNDLE, NEXT_BUNDLE = "first.bin", "next.bin"
 # The page and its loader, which the site's page carries inside itself.
 PAGE = "index.html"
 LOADER = "loader.js"
+# The element of the page that holds what the first screen needs of the manifest.
+FIRST_SCREEN_FILES = "first-screen-files"
 
 # The photo import's worker and its WebAssembly (built there by host/web/import_worker): fetched
 # only when the player first chooses photos, never at the service worker's install or with the
@@ -149,9 +151,28 @@ def copy_if_changed(src, dst):
     shutil.copyfile(src, dst)
 
 
-def write_page(page_dir, site):
-    """index.html with the loader inside: it runs as the page is read, without a request of its
-    own, and starts the game's downloads and the storage that much sooner."""
+def first_screen_files(site, entries):
+    """What the page needs of the manifest before the game's first frame, so that the manifest
+    is not among the first screen's downloads: the sizes of the site's own files (but the page)
+    and of the first bundle, the first bundle's files and the fonts only some languages
+    fetch."""
+    first = "pack/" + FIRST_BUNDLE
+    sizes = {e["path"]: os.path.getsize(os.path.join(site, e["path"]))
+             for e in entries if (e.get("install") and e["path"] != PAGE) or e["path"] == first}
+    files = []
+    for entry in entries:
+        if entry.get("bundle") == first:
+            files.append({"path": entry["path"], "bundle": first, "offset": entry["offset"],
+                          "size": os.path.getsize(os.path.join(site, entry["path"]))})
+        elif entry.get("language"):
+            files.append({"path": entry["path"], "language": entry["language"]})
+    return {"sizes": sizes, "files": files}
+
+
+def write_page(page_dir, site, first_screen):
+    """index.html with the loader inside, and before it what the first screen needs of the
+    manifest: the loader runs as the page is read, without a request of its own, and starts the
+    game's downloads and the storage that much sooner."""
     with open(os.path.join(page_dir, PAGE), encoding="utf-8") as f:
         page = f.read()
     with open(os.path.join(page_dir, LOADER), encoding="utf-8") as f:
@@ -160,7 +181,9 @@ def write_page(page_dir, site):
     if page.count(tag) != 1 or "</script" in loader:
         raise SystemExit("assemble_site: %s must name %s once, and it cannot be inlined"
                          % (PAGE, LOADER))
-    page = page.replace(tag, "<script>" + loader + "</script>")
+    needs = json.dumps(first_screen, separators=(",", ":"))
+    page = page.replace(tag, '<script id="%s" type="application/json">%s</script>\n'
+                        '<script>%s</script>' % (FIRST_SCREEN_FILES, needs, loader))
     target = os.path.join(site, PAGE)
     if os.path.exists(target):
         with open(target, encoding="utf-8") as f:
@@ -262,7 +285,6 @@ def main():
     for name in os.listdir(args.page):
         if name not in (PAGE, LOADER):
             copy_if_changed(os.path.join(args.page, name), os.path.join(args.site, name))
-    write_page(args.page, args.site)
 
     render_icons(args.icon, os.path.join(args.page, "manifest.webmanifest"), args.site)
 
@@ -275,7 +297,8 @@ def main():
     os.remove(chars_file)
 
     first_screen = set(pack_format["mainMenuPictures"])
-    entries = [{"path": name, "install": True} for name in shell_files(args.site)]
+    entries = [{"path": name, "install": True}
+               for name in sorted(set(shell_files(args.site)) | {PAGE})]
     entries += [{"path": path, "onDemand": True} for path in import_files(args.site)]
     pack_names = []
     for name in sorted(os.listdir(args.assets)):
@@ -303,6 +326,7 @@ def main():
     write_bundles(args.site, entries)
     # Both bundles at the install: without the other menus' pictures no menu works offline.
     entries += [{"path": "pack/" + bundle, "install": True} for bundle in (FIRST_BUNDLE, NEXT_BUNDLE)]
+    write_page(args.page, args.site, first_screen_files(args.site, entries))
     # The page needs only the photo names' pattern of the pack's own index.
     build = write_manifest(args.site, entries, {"format": {"photos": pack_format["photos"]}})
     write_worker(args.worker, args.site, build)

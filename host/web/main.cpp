@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "AssetNames.h"
 #include "GameApplication.h"
+#include "Helper.h"
 #include "OwnPhotos.h"
 #include "command.h"
 #include "driver.h"
@@ -54,6 +57,7 @@ EM_JS(void, launchWhenReady, (), {
 });
 EM_JS(int, savedFolderIsBack, (), { return Module.deviceFiles.savedFolderIsBack() ? 1 : 0; });
 EM_JS(void, pageLaunched, (), { Module.corvanaPage.launched(); });
+EM_JS(void, pageBarColor, (int r, int g, int b), { Module.corvanaPage.barColor(r, g, b); });
 EM_JS(char*, pageSetting, (const char* name), {
     const value = Module.corvanaPage.setting(UTF8ToString(name));
     return value === null ? 0 : allocateUTF8(value);
@@ -95,6 +99,16 @@ void openDeferredStore(void*) {
     engine::SettingsStore::instance().openDeferred();
 }
 
+// The page around the canvas (under the screen's notches and rounded corners) in the bars'
+// colour, so the theme fills the whole screen while the game keeps to its safe area.
+void followBarColor() {
+    static std::optional<engine::Color3B> shown;
+    const engine::Color3B color = engine::Director::instance().barColor();
+    if (shown == color) return;
+    shown = color;
+    pageBarColor(color.r, color.g, color.b);
+}
+
 void animationFrame() {
     const double now = emscripten_get_now() / 1000;
     const double elapsed = g_lastFrameAt < 0 ? WebSession::kFrameSeconds : now - g_lastFrameAt;
@@ -102,6 +116,7 @@ void animationFrame() {
     // Automation runs the game's clock itself, command by command.
     const bool drawn = !pageAutomated() && !g_session->hasEnded();
     if (drawn) g_session->animationFrame(elapsed);
+    followBarColor();
     static bool first = true;
     if (!first) return;
     first = false;
@@ -171,6 +186,12 @@ EMSCRIPTEN_KEEPALIVE const char* corvana_save() {
     engine::SettingsStore& store = engine::SettingsStore::instance();
     store.openDeferred();
     return engine::flushResultName(store.flush());
+}
+
+/// The density mark of the photos the play screen shows on this surface ("" or "-2x"): the
+/// service worker keeps that set of the pack for offline play.
+EMSCRIPTEN_KEEPALIVE const char* corvana_photo_density() {
+    return corvana::format::densityMark(Helper::playPhotoDensity());
 }
 
 /// The tab was hidden (0) or shown (1).

@@ -2,9 +2,10 @@
 // the site's manifest (pack/index.json, which lists every file with its content hash). At its
 // install it keeps the page, the game and the menus' files; then every file the page fetches
 // (through it, or by itself and handed over), and the whole pack once the page says its first
-// screen is complete (the photos' denser twins once a page shows them; the photo import's files
-// only once the page asks for them). Each file it keeps must match the manifest's hash, so two
-// builds' files never mix: a file the server has only in another build is not to be had. A new build waits for the next launch: the one
+// screen is complete (the photos' denser twins where that page, or a later one, shows them; the
+// photo import's files only once the page asks for them). Each file it keeps must match the
+// manifest's hash, so two builds' files never mix: a file the server has only in another build
+// is not to be had. A new build waits for the next launch: the one
 // before it hands over when a page is opened while no other page of the game is open.
 // assemble_site.py writes the build into the site's copy.
 "use strict";
@@ -14,7 +15,8 @@ const kCachePrefix = "corvana-";
 const kCache = kCachePrefix + kBuild;
 const kManifest = "pack/index.json";
 const kPage = "index.html";
-// What the page posts once its first screen is complete.
+// What the page posts once its first screen is complete: { "fetch the rest": the density mark
+// of the photos it shows }.
 const kFetchTheRest = "fetch the rest";
 // What the page posts with a file of the pack that it fetched past this worker: { keep: path,
 // bytes }.
@@ -174,13 +176,16 @@ self.addEventListener("fetch", (event) => {
   event.respondWith(answerFile(path, request));
 });
 
-// The denser twins of the photos (entries with a "density" mark) are kept only once a page
-// has shown that density, by asking for one of them: a phone does not fetch a set it never
-// shows.
+// The denser twins of the photos (entries with a "density" mark) are kept only for a page that
+// shows that density (it says so, or asks for one of them): a phone does not fetch a set it
+// never shows.
 const densitiesShown = new Set();
 function noteDensity(entry) {
-  if (!entry.density || densitiesShown.has(entry.density)) return;
-  densitiesShown.add(entry.density);
+  noteDensityMark(entry.density);
+}
+function noteDensityMark(mark) {
+  if (!mark || densitiesShown.has(mark)) return;
+  densitiesShown.add(mark);
   if (restAsked) fetchTheRest();
 }
 
@@ -237,7 +242,8 @@ self.addEventListener("message", (event) => {
     event.waitUntil(keepGiven(event.data[kKeep], event.data.bytes));
   } else if (event.data === kTakeOver) {
     event.waitUntil(self.skipWaiting());
-  } else if (event.data === kFetchTheRest) {
+  } else if (event.data && event.data[kFetchTheRest] !== undefined) {
+    noteDensityMark(event.data[kFetchTheRest]);
     event.waitUntil(fetchTheRest());
   }
 });

@@ -1,7 +1,8 @@
 """The web build as a phone game without a network, in headless Chromium emulating a phone
 held sideways (844 x 390 CSS px, 3 device pixels a point, touch), played with real touches and
 the page's own frames (no automation). After one visit the service worker has kept the whole
-pack: with the network cut the page reloads and a level never played before plays. A level
+pack, the photos at the phone's density: with the network cut the page reloads and a level
+never played before plays with its denser photos. A level
 whose photos were never kept says so when the network is cut, and goes back to the level grid
 without starting the clock; with the network back it plays. The first touch asks for the whole
 screen, and the back gesture leaves it before it reaches the game. A new build on the server
@@ -36,8 +37,8 @@ LEVEL_FILES = "w1l1i"
 START = "index.html?lang=en&seed=11"
 
 # [kept, wanted]: the files of the manifest outside the bundles that the service worker's
-# cache holds, of all of them (the photos' denser twins come only once a page has shown one,
-# and a first visit that stays in the menus shows none).
+# cache holds, of all of them (a phone this dense shows the photos' denser twins: the first
+# visit keeps them too, though it stays in the menus).
 KEPT = """(async () => {
   const names = (await caches.keys()).filter((n) => n.startsWith("corvana-"));
   if (names.length !== 1) return null;
@@ -47,8 +48,7 @@ KEPT = """(async () => {
   const base = new URL(".", location.href);
   const kept = new Set((await cache.keys()).map((r) => r.url));
   // The photo import's files wait until photos are chosen (your_photos_test.py).
-  const wanted = (await manifest.json()).files.filter((e) => !e.bundle && !e.density &&
-                                                              !e.onDemand);
+  const wanted = (await manifest.json()).files.filter((e) => !e.bundle && !e.onDemand);
   return [wanted.filter((e) => kept.has(new URL(e.path, base).href)).length, wanted.length];
 })()"""
 
@@ -57,6 +57,8 @@ KEPT = """(async () => {
 IS_KEPT = """caches.keys()
   .then((names) => caches.open(names.find((n) => n.startsWith("corvana-"))))
   .then((cache) => cache.match(%r)).then((found) => !!found)"""
+# The photos' denser twins' mark, which a phone of PHONE's density shows.
+DENSER = "-2x"
 # One of the withheld files, asked for once the network is back.
 HANDED = LEVEL_FILES + "3.jpg"
 
@@ -187,6 +189,10 @@ def plays_offline_after_one_visit(chromium, site, work):
         page = phone(browser)
         game = start(page, site.url + START)
         game.wait_for("MainScene")
+        # The first screen runs on the game's first part alone: nothing waited for the rest.
+        waited = page.evaluate("performance.getEntriesByName('corvana-rest-waited').length")
+        if waited:
+            failed.append("the first screen waited for the rest of the game")
         kept = kept_after_first_visit(page)
         print("first visit: the service worker keeps %s of the files" % kept)
         if not kept or kept[0] != kept[1]:
@@ -200,6 +206,12 @@ def plays_offline_after_one_visit(chromium, site, work):
         game.tap(centre(level_one_tile(game.main_layer())))
         game.wait_for("GameScene")
         shot(game, work, "offline-play.png")
+        shown = sorted({os.path.basename(n["image"]) for n in walk(game.main_layer())
+                        if LEVEL_FILES in n.get("image", "")})
+        print("offline, the level's pictures: %s" % shown)
+        if not shown or not all(name.endswith(DENSER + ".jpg") for name in shown):
+            failed.append("offline, a dense phone's first level is not shown with its denser "
+                          "photos: %s" % shown)
         for _ in range(10):
             points = differences_to_find(game.main_layer())
             if not points:

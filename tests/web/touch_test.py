@@ -3,9 +3,12 @@ headless Chromium, with real touch events: a tap 3 CSS px beside a difference fi
 pinch zooms both photos to twice their size without costing a miss, and a difference is found
 in the zoomed view; every button and swatch of the screens on the way (main menu, album,
 modes, packages, levels, play, pause, photo cleared) answers a touch area of at least 44 CSS px
-a side. Leaves screenshots of the play screen, plain and zoomed, in WORKDIR.
+a side. With the screen's safe-area insets of a notched phone, the game keeps inside them and
+the theme colour fills the screen under them. Leaves screenshots of the play screen, plain and
+zoomed, and of the main menu with insets, in WORKDIR.
 
 usage: touch_test.py SITE CHROMIUM ASSETS CLASSES WORKDIR"""
+import base64
 import os
 import shutil
 import sys
@@ -13,6 +16,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
+from automation import png_rows  # noqa: E402
 from chromium import Browser, ProtocolError  # noqa: E402
 from corvana_client import (CLASSIC_ROAD, Failure, centre, close_alerts,  # noqa: E402
                             differences_to_find, level_one_tile, require, skip, walk)
@@ -25,6 +29,8 @@ SCALE = min(PHONE[0] / DESIGN[0], PHONE[1] / DESIGN[1])
 THUMB = 44  # CSS px, the least touch area a side
 LEFT_PHOTO, RIGHT_PHOTO = (20, 50, 370, 370), (410, 50, 370, 370)
 TAG_LEFT_PHOTO = 681
+# A notched phone held sideways: the notch on the left, the home bar at the bottom (CSS px).
+INSETS = {"left": 47, "right": 47, "top": 0, "bottom": 21}
 
 
 class PhoneGame(WebGame):
@@ -102,24 +108,71 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     site = Site(site_dir)
-    browser = Browser(chromium)
     failed = []
     try:
-        page = browser.new_page()
-        page.call("Emulation.setDeviceMetricsOverride",
-                  {"width": PHONE[0], "height": PHONE[1], "deviceScaleFactor": DENSITY,
-                   "mobile": True})
-        page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
-        open_game(page, site.url + "index.html?automation&lang=en&seed=11")
-        failed = play(PhoneGame(page), work)
-    except (Failure, ProtocolError) as failure:
-        failed.append(str(failure))
+        failed += in_a_browser(chromium, lambda browser: play_on_a_phone(browser, site, work))
+        # A browser of its own: a second tab of the game would say so over the menu.
+        failed += in_a_browser(chromium, lambda browser: within_safe_area(browser, site, work))
     finally:
-        browser.close()
         site.shutdown()
     for what in failed:
         print("FAILED: " + what)
     return 1 if failed else 0
+
+
+def in_a_browser(chromium, run):
+    browser = Browser(chromium)
+    try:
+        return run(browser)
+    except (Failure, ProtocolError) as failure:
+        return [str(failure)]
+    finally:
+        browser.close()
+
+
+def play_on_a_phone(browser, site, work):
+    page = browser.new_page()
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": PHONE[0], "height": PHONE[1], "deviceScaleFactor": DENSITY,
+               "mobile": True})
+    page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    open_game(page, site.url + "index.html?automation&lang=en&seed=11")
+    return play(PhoneGame(page), work)
+
+
+def within_safe_area(browser, site, work):
+    """The canvas (and with it every button) keeps out of the insets; the page under them shows
+    the bars' colour."""
+    page = browser.new_page()
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": PHONE[0], "height": PHONE[1], "deviceScaleFactor": DENSITY, "mobile": True})
+    page.call("Emulation.setSafeAreaInsetsOverride", {"insets": INSETS})
+    game = WebGame(page)
+    open_game(page, site.url + "index.html?automation&lang=en&seed=11")
+    game.wait_for("MainScene")
+    game.send("wait 1.5")
+    left, top, right, bottom = page.evaluate(
+        "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+        " return [r.left, r.top, r.right, r.bottom]; })()")
+    safe = (INSETS["left"], INSETS["top"], PHONE[0] - INSETS["right"], PHONE[1] - INSETS["bottom"])
+    print("with insets %s the canvas lies at %s, the safe area %s" %
+          (INSETS, [left, top, right, bottom], safe))
+    failed = []
+    if [left, top, right, bottom] != list(safe):
+        failed.append("the canvas %s is not the safe area %s" % ([left, top, right, bottom], safe))
+    path = os.path.join(work, "safe-area.png")
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(page.call("Page.captureScreenshot", {"format": "png"})["data"]))
+    rows = png_rows(path)
+    middle = rows[len(rows) // 2]
+    # Under the left inset, and the game's own bar just inside the canvas.
+    under, bar = middle[INSETS["left"] * DENSITY // 2], middle[(INSETS["left"] + 2) * DENSITY]
+    below = rows[-INSETS["bottom"] * DENSITY // 2][len(middle) // 2]
+    print("the page under the insets %s and %s, the game's bar %s" % (under, below, bar))
+    if under != bar or below != bar:
+        failed.append("the page under the insets (%s, %s) is not the bars' colour %s" %
+                      (under, below, bar))
+    return failed
 
 
 def check_buttons(game, where, failed, counted):

@@ -26,12 +26,15 @@
   // lies in which bundle. The main menu's files come in one download, the other menus' in
   // another once the main menu is out.
   const kManifest = "pack/index.json";
+  const kFirstScreenFiles = "first-screen-files";
   const kFirstBundle = "pack/first.bin";
   const kNextBundle = "pack/next.bin";
   const kGame = "corvana.wasm";
+  // The game's functions the first screen does not run, fetched once its first frame is out.
+  const kGameRest = "corvana.deferred.wasm";
   const kPackFolder = "pack/";
-  // Keeps the game offline; told to fetch the rest of the pack once the first screen is
-  // complete (service-worker.js).
+  // Keeps the game offline; told to fetch the rest of the pack, at the photos' density of this
+  // screen, once the first screen is complete (service-worker.js).
   const kServiceWorker = "service-worker.js";
   const kFetchTheRest = "fetch the rest";
   const kKeep = "keep";
@@ -45,6 +48,11 @@
   const kBlockedOpenMs = 5000;
 
   const listed = new Map(); // pack file name -> its index entry
+  // What the first screen needs of the manifest, in the page itself (assemble_site.py): the
+  // sizes of the site's own files and of the first bundle, the first bundle's files and the
+  // fonts only some languages fetch. The manifest follows once the first frame is out (at
+  // once where the service worker has it).
+  const firstScreenFiles = JSON.parse(document.getElementById(kFirstScreenFiles).textContent);
   // The photo and patch names, from the pack index's format: the pattern's groups give a
   // name's level and its density's mark. The index lists the standard photos and patches
   // only; each has a twin at every other density, fetched only by a game that shows it.
@@ -122,6 +130,65 @@
     return new Uint8Array(await (await fetchOk(url)).arrayBuffer());
   }
 
+  // A synchronous request's bytes; throws when there are none.
+  function fetchBytesNow(url) {
+    const request = new XMLHttpRequest();
+    request.open("GET", url, false);
+    // Bytes through a synchronous request: each character carries one byte.
+    request.overrideMimeType("text/plain; charset=x-user-defined");
+    request.send(null);
+    if (request.status !== 200) throw new Error(url + " is missing (HTTP " + request.status + ")");
+    const text = request.responseText;
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
+    return bytes;
+  }
+
+  // The rest of the game joins the running one: its functions take their places in the
+  // game's table. Fetched and compiled in the background (on a first visit once the first
+  // frame is out, not to slow the first screen's downloads; from the service worker at once),
+  // it joins as soon as both are there. A call into it before then fetches it at once and
+  // waits (performance mark "corvana-rest-waited").
+  const gameRest = { module: null, joined: false, fetching: null };
+  function joinGameRest(module) {
+    if (gameRest.joined || !Module.asm) return;
+    gameRest.joined = true;
+    new WebAssembly.Instance(module, { primary: Module.asm });
+  }
+  // Its size tells it from another build's (the server may have one by now): a rest of another
+  // build would take wrong places in the table.
+  function ofThisBuild(bytes) {
+    if (bytes.byteLength !== firstScreenFiles.sizes[kGameRest]) {
+      throw new Error(kGameRest + " is of another build");
+    }
+    return bytes;
+  }
+  function fetchGameRest() {
+    if (!gameRest.fetching) {
+      gameRest.fetching = fetchOk(kGameRest)
+        .then((response) => response.arrayBuffer())
+        .then((bytes) => WebAssembly.compile(ofThisBuild(bytes)))
+        .then((module) => {
+          gameRest.module = module;
+          joinGameRest(module);
+        })
+        .catch((error) => logOnce("the rest of the game could not be fetched: " + error.message));
+    }
+    return gameRest.fetching;
+  }
+  function needGameRest() {
+    if (gameRest.joined) return;
+    performance.mark("corvana-rest-waited");
+    try {
+      const module = gameRest.module ||
+        new WebAssembly.Module(ofThisBuild(fetchBytesNow(kGameRest)));
+      joinGameRest(module);
+    } catch (error) {
+      fail("The game could not load the rest of itself (" + error.message + "): reload the page.");
+      throw error;
+    }
+  }
+
   // The file takes the bytes as they are: nothing else writes to them.
   function writeFile(path, bytes) {
     Module.FS.writeFile(path, bytes, { canOwn: true });
@@ -145,8 +212,45 @@
     };
   }
 
-  // Settles once the file is in, or could not be fetched (said once on the console).
+  // The manifest, read: every pack file listed. A file asked for before (the main menu's photo)
+  // has an entry of its own, which takes the manifest's.
+  let packIndex = null;
+  let indexRead = false;
+  function readIndex(index) {
+    index.files = index.files.map((entry) => {
+      if (!entry.path.startsWith(kPackFolder)) return entry;
+      const name = entry.path.slice(kPackFolder.length);
+      const asked = listed.get(name);
+      if (asked) return Object.assign(asked, entry);
+      listed.set(name, entry);
+      return entry;
+    });
+    readFormat(index.format);
+    indexRead = true;
+    return index;
+  }
+  function thePackIndex() {
+    if (!packIndex) {
+      packIndex = fetchOk(kManifest).then((response) => response.json()).then(readIndex);
+      packIndex.catch((error) => logOnce(error.message));
+    }
+    return packIndex;
+  }
+  // The game opens a pack file before the manifest is in: it is had now.
+  function readIndexNow() {
+    if (indexRead) return;
+    try {
+      const index = readIndex(JSON.parse(new TextDecoder().decode(fetchBytesNow(kManifest))));
+      packIndex = Promise.resolve(index);
+    } catch (error) {
+      logOnce("cannot read " + kManifest + ": " + error.message);
+    }
+  }
+
+  // Settles once the file is in, or could not be fetched (said once on the console). Before
+  // the manifest is in, a name is taken as the pack's.
   function fetchLater(name) {
+    if (!indexRead && !listed.has(name)) listed.set(name, { path: kPackFolder + name });
     const entry = listed.get(name);
     if (!entry) return Promise.resolve();
     if (!entry.fetching) {
@@ -221,36 +325,24 @@
     // service worker: one that fails comes again in the background through it (offline, from
     // what it keeps), while the game waits or goes on without.
     fetchSync(name, path) {
+      readIndexNow();
       const entry = listed.get(name);
       if (!entry || entry.fetching) return;
       if (entry.size > kLargestSyncFetch) {
         fetchLater(name);
         return;
       }
-      const request = new XMLHttpRequest();
-      request.open("GET", kPackFolder + encodeURIComponent(name), false);
-      // Bytes through a synchronous request: each character carries one byte.
-      request.overrideMimeType("text/plain; charset=x-user-defined");
-      const failed = (why) => {
+      let bytes;
+      try {
+        bytes = fetchBytesNow(kPackFolder + encodeURIComponent(name));
+      } catch (error) {
         if (navigator.serviceWorker && navigator.serviceWorker.controller) {
           fetchLater(name);
         } else {
-          logOnce(why);
+          logOnce("cannot fetch " + name + ": " + error.message);
         }
-      };
-      try {
-        request.send(null);
-      } catch (error) {
-        failed("cannot fetch " + name + ": " + error.message);
         return;
       }
-      if (request.status !== 200) {
-        failed(name + " is missing (HTTP " + request.status + ")");
-        return;
-      }
-      const text = request.responseText;
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
       // The service worker keeps what passed by it (a copy: the file takes these bytes).
       const worker = navigator.serviceWorker && navigator.serviceWorker.controller;
       if (worker) worker.postMessage({ [kKeep]: entry.path, bytes });
@@ -495,7 +587,11 @@
         if (registration.active) registration.update().catch(() => {});
         return navigator.serviceWorker.ready;
       })
-      .then((registration) => registration.active.postMessage(kFetchTheRest))
+      // With the density of the photos this screen shows: a dense phone's first offline
+      // level is as sharp as the others.
+      .then((registration) => registration.active.postMessage({
+        [kFetchTheRest]: Module.ccall("corvana_photo_density", "string", [], []),
+      }))
       .catch((error) => logOnce("the game is not kept offline: " + error.message));
   }
 
@@ -709,6 +805,10 @@
       width: () => Math.max(1, canvas.clientWidth),
       height: () => Math.max(1, canvas.clientHeight),
       setting: (name) => (name === "lang" ? language : params.get(name)),
+      // The bars' colour, for the page under the screen's notches and rounded corners.
+      barColor(r, g, b) {
+        document.body.style.background = "rgb(" + r + "," + g + "," + b + ")";
+      },
       // The game is running: the page's events and automation may reach it.
       launched() {
         listenToThePage();
@@ -716,16 +816,20 @@
         window.corvana.ready = true;
         // Once the first frame is out.
         requestAnimationFrame(() => setTimeout(() => {
-          packIndex.then(fetchNextBundle).then(keepOffline);
+          fetchGameRest().then(thePackIndex).then(fetchNextBundle).then(keepOffline);
         }));
       },
     },
     preRun: [mountStorage, writeFirstScreen],
+    loadSplitModule: needGameRest,
     // The game compiles while it downloads.
     instantiateWasm(imports, receive) {
       compiled
         .then((module) => WebAssembly.instantiate(module, imports)
-          .then((instance) => receive(instance, module)))
+          .then((instance) => {
+            receive(instance, module);
+            if (gameRest.module) joinGameRest(gameRest.module);
+          }))
         .catch((error) => fail("The game could not load: " + error.message + "."));
       return {};
     },
@@ -811,33 +915,27 @@
   });
 
   // Everything the first screen needs is asked for at once: the game (compiled as it arrives),
-  // its script, the pack's index and the first screen's bundle.
+  // its script and the first screen's bundle.
   const compiled = fetchOk(kGame)
     .then((response) => WebAssembly.compileStreaming(counted(response)));
   // Without a game there is nothing to wait for: the page says so at once.
   compiled.catch((error) => fail("The game could not load: " + error.message + "."));
-  const packIndex = fetchOk(kManifest).then((response) => response.json()).then((found) => {
-    const sizes = new Map(found.files.map((entry) => [entry.path, entry.size]));
-    progress.total = sizes.get(kGame) + sizes.get(kFirstBundle);
-    progress.show();
-    return found;
-  });
+  // Kept by the service worker: no download to slow.
+  if (navigator.serviceWorker && navigator.serviceWorker.controller) fetchGameRest();
+  if (navigator.serviceWorker && navigator.serviceWorker.controller) thePackIndex();
+  progress.total = firstScreenFiles.sizes[kGame] + firstScreenFiles.sizes[kFirstBundle];
+  progress.show();
   // The fonts only some languages need (Chinese), when the page is in one of them.
-  const languageFonts = packIndex.then((index) => Promise.all(
-    index.files.filter((entry) => entry.language && language.startsWith(entry.language))
-      .map((entry) => fetchBytes(entry.path).then((bytes) => [entry.path, bytes]))));
+  const languageFonts = Promise.all(
+    firstScreenFiles.files.filter((entry) => entry.language && language.startsWith(entry.language))
+      .map((entry) => fetchBytes(entry.path).then((bytes) => [entry.path, bytes])));
   const firstScreen = Promise.all([
-    packIndex,
     fetchOk(kFirstBundle).then((response) => counted(response).arrayBuffer()),
     languageFonts,
-  ]).then(([index, bundleBuffer, fonts]) => {
+  ]).then(([bundleBuffer, fonts]) => {
     const bundle = new Uint8Array(bundleBuffer);
-    for (const entry of index.files) {
-      if (entry.path.startsWith(kPackFolder)) listed.set(entry.path.slice(kPackFolder.length), entry);
-    }
-    readFormat(index.format);
     const written = new Map();
-    for (const entry of index.files) {
+    for (const entry of firstScreenFiles.files) {
       if (entry.bundle !== kFirstBundle) continue;
       const bytes = bundle.subarray(entry.offset, entry.offset + entry.size);
       if (bytes.length !== entry.size) throw new Error(kFirstBundle + " lacks " + entry.path);
