@@ -192,7 +192,8 @@ def plays_offline_after_one_visit(chromium, site, work):
         # The first screen runs on the game's first part alone: nothing waited for the rest.
         waited = page.evaluate("performance.getEntriesByName('corvana-rest-waited').length")
         if waited:
-            failed.append("the first screen waited for the rest of the game")
+            failed.append("the first screen waited for the rest of the game (remake "
+                          "host/web/first_screen_functions.txt: profile_first_screen.py)")
         kept = kept_after_first_visit(page)
         print("first visit: the service worker keeps %s of the files" % kept)
         if not kept or kept[0] != kept[1]:
