@@ -21,16 +21,18 @@ using Gives = std::function<bool(int slot, std::size_t photo)>;
 std::vector<std::size_t> spread(std::size_t photos, std::size_t batch, const Gives& gives,
                                 std::size_t* showsMade = nullptr) {
     std::set<std::pair<int, std::size_t>> made;
-    return spreadPhotos(kSlots, kImages, photos, batch, [&](const std::vector<Show>& shows) {
-        std::vector<bool> good;
-        for (const Show& show : shows) {
-            EXPECT_TRUE(made.emplace(show.slot, show.photo).second)
-                << "photo " << show.photo << " tried twice in slot " << show.slot;
-            good.push_back(gives(show.slot, show.photo));
-        }
-        if (showsMade) *showsMade = made.size();
-        return good;
-    });
+    return spreadPhotos(kSlots, kImages, photos, batch,
+                        [&](const std::vector<Show>& shows, const std::vector<std::size_t>&) {
+                            std::vector<bool> good;
+                            for (const Show& show : shows) {
+                                EXPECT_TRUE(made.emplace(show.slot, show.photo).second)
+                                    << "photo " << show.photo << " tried twice in slot "
+                                    << show.slot;
+                                good.push_back(gives(show.slot, show.photo));
+                            }
+                            if (showsMade) *showsMade = made.size();
+                            return good;
+                        });
 }
 
 // Fewest shows between two shows of one photo.

@@ -98,7 +98,7 @@ class Spread {
 
     void run(const std::vector<Show>& shows) {
         if (shows.empty()) return;
-        const std::vector<bool> good = tryShows_(shows);
+        const std::vector<bool> good = tryShows_(shows, shown_);
         for (std::size_t i = 0; i < shows.size(); ++i) {
             const auto slot = static_cast<std::size_t>(shows[i].slot);
             const bool ok = i < good.size() && good[i];

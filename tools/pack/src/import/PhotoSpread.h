@@ -15,8 +15,11 @@ struct Show {
     std::size_t photo = 0;
 };
 
-/// Makes each of `shows` (together, in any order) and tells for each whether it gave a level.
-using TryShows = std::function<std::vector<bool>(const std::vector<Show>&)>;
+/// Makes each of `shows` (together) and tells for each whether it gave a level. `shown` is the
+/// photo each slot shows so far (the photo count where none yet): a show made good elsewhere
+/// counts as kept while its slot shows it or still shows nothing.
+using TryShows = std::function<std::vector<bool>(const std::vector<Show>& shows,
+                                                 const std::vector<std::size_t>& shown)>;
 
 /// The photo each of `slots` shows, `perLevel` slots a level, from `photos` photos; `photos`
 /// where no photo gave that slot a level. Shows that must replace a failed one are tried
