@@ -285,11 +285,7 @@ TEST(ImportPhotos, SpreadsThePhotosEvenlyAndNeverShowsOneTwiceInALevel) {
 TEST(ImportPhotos, PhotosThePackageWasFullWithoutAreNotCalledFailures) {
     testing::TempDir photos("import-many");
     testing::TempDir out("import-many-out");
-    const int count = kLevels * kImages + 3;
-    for (int i = 0; i < count; ++i) {
-        ASSERT_TRUE(writePng(busyPicture(400, 380, 100 + static_cast<std::uint64_t>(i)),
-                             photos.path() / ("p" + std::to_string(100 + i) + ".png")));
-    }
+    writeBusyPhotos(photos.path(), kLevels * kImages + 3, 100);
     std::vector<std::string> messages;
     ASSERT_EQ(importPackage(photos.path(), out.path(), options(7, 4), messages),
               ImportOutcome::Written);

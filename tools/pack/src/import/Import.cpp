@@ -136,6 +136,22 @@ double storedOutline(const Image& codedPhoto, const Difference& difference) {
     return editOutlineRatio(codedPhoto, changed, difference.change.rect);
 }
 
+// Patches of the doubled set whose outline, as stored, is off the photo's edges: the doubles
+// are drawn from the sharp square, so an outline there can miss an edge the small one met.
+int offEdgesDoubled(const Photo& photo) {
+    constexpr int kScale = format::pixelsPerPoint(format::Density::Double);
+    const Image coded = jpegCoded(photo.doubleImage);
+    int off = 0;
+    for (const Difference& d : photo.differences) {
+        const Rect r{d.change.rect.x * kScale, d.change.rect.y * kScale, d.doublePatch.width,
+                     d.doublePatch.height};
+        Image changed = coded;
+        changed.paste(jpegCoded(d.doublePatch), r.x, r.y);
+        off += editOutlineRatio(coded, changed, r) < kOutlineRatio;
+    }
+    return off;
+}
+
 // A thing taken from its place must leave no outline there.
 bool leavesNoTrace(ImportEdit kind, const cv::Mat& changed, const Region& thing) {
     const bool takenAway =
@@ -515,6 +531,16 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
                              "); trying another photo";
                     continue;
                 }
+                // One patch of a photo may be off the edges at each density, or a package
+                // whose every photo has one falls short of the share.
+                addImportedDoubles(photo, view.sharp);
+                if (offEdgesDoubled(photo) > 1) {
+                    why[i] = viewName(view) + " cannot give five good edits for " +
+                             photoName(options.package, level, image) +
+                             " (its edits leave the edges in the doubled photo); trying another "
+                             "photo";
+                    continue;
+                }
                 tries[i].edited = editedArea(photo);
                 good[i] = 1;
                 const std::lock_guard lock(progressMutex);
@@ -549,8 +575,7 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
     std::vector<char> written(slots, 0);
     forEachParallel(full ? slots : 0, options.jobs, [&](int slot) {
         const std::size_t pick = shown[static_cast<std::size_t>(slot)];
-        Photo& photo = madeGood.at({slot, pick}).photo;
-        addImportedDoubles(photo, usable[pick].sharp);
+        const Photo& photo = madeGood.at({slot, pick}).photo;
         written[static_cast<std::size_t>(slot)] =
             writePhotoFiles(into, options.package, slot / kImages + 1, slot % kImages + 1, photo,
                             corners, slotMessages[static_cast<std::size_t>(slot)]);
