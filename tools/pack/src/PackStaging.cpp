@@ -23,9 +23,11 @@ std::set<std::string> packageNames(int package) {
     std::set<std::string> names{plistName(package)};
     for (int level = 1; level <= kLevels; ++level) {
         for (int image = 1; image <= kImages; ++image) {
-            names.insert(photoName(package, level, image));
-            for (int patch = 1; patch <= kPatches; ++patch)
-                names.insert(patchName(package, level, image, patch));
+            for (const format::Density density : format::kDensities) {
+                names.insert(photoName(package, level, image, density));
+                for (int patch = 1; patch <= kPatches; ++patch)
+                    names.insert(patchName(package, level, image, patch, density));
+            }
         }
     }
     return names;
@@ -60,13 +62,20 @@ bool linkTree(const fs::path& from, const fs::path& copy, const std::set<std::st
     return !ec;
 }
 
-// The package's files written to disk, then the folder that names them; the linked ones are
-// the pack's own and were there before.
+// The package's files written to disk, then the folder that names them, in one pass over the
+// file system rather than a flush per file; the linked ones are the pack's own and were there
+// before. Every file of the package must be there.
 bool syncPackage(const fs::path& folder, int package) {
     for (const std::string& name : packageNames(package)) {
-        if (!syncPath(folder / name)) return false;
+        if (!fs::is_regular_file(folder / name)) {
+            errno = ENOENT;
+            return false;
+        }
     }
-    return syncPath(folder);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::syncfs(fd) == 0 && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
 }
 
 }  // namespace
