@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -72,6 +73,8 @@ constexpr int kMostOfAKind = 2;
 // A thing recoloured must be whole: its outline this much stronger than its surroundings.
 constexpr double kWholeThing = 1.6;
 constexpr std::size_t kMostThings = 40;  // things of a photo an edit is tried on
+// New tries of a show whose doubled set has more than one outline off the edges.
+constexpr int kDoubledRetries = 2;
 
 Edit editOf(ImportEdit kind) {
     switch (kind) {
@@ -136,20 +139,38 @@ double storedOutline(const Image& codedPhoto, const Difference& difference) {
     return editOutlineRatio(codedPhoto, changed, difference.change.rect);
 }
 
-// Patches of the doubled set whose outline, as stored, is off the photo's edges: the doubles
-// are drawn from the sharp square, so an outline there can miss an edge the small one met.
-int offEdgesDoubled(const Photo& photo) {
+// The patches of the doubled set whose outline, as stored, is off the photo's edges: the
+// doubles are drawn from the sharp square, so an outline there can miss an edge the small one
+// met.
+std::vector<std::size_t> offEdgesDoubled(const Photo& photo) {
     constexpr int kScale = format::pixelsPerPoint(format::Density::Double);
     const Image coded = jpegCoded(photo.doubleImage);
-    int off = 0;
-    for (const Difference& d : photo.differences) {
+    std::vector<std::size_t> off;
+    for (std::size_t p = 0; p < photo.differences.size(); ++p) {
+        const Difference& d = photo.differences[p];
         const Rect r{d.change.rect.x * kScale, d.change.rect.y * kScale, d.doublePatch.width,
                      d.doublePatch.height};
         Image changed = coded;
         changed.paste(jpegCoded(d.doublePatch), r.x, r.y);
-        off += editOutlineRatio(coded, changed, r) < kOutlineRatio;
+        if (editOutlineRatio(coded, changed, r) < kOutlineRatio) off.push_back(p);
     }
     return off;
+}
+
+// What the differences `which` of `photo` change, grown by a margin.
+cv::Mat editedAreaOf(const Photo& photo, const std::vector<std::size_t>& which) {
+    constexpr int kApart = 6;  // pixels between the edits of two shows, at least
+    const cv::Mat base = matView(photo.image);
+    cv::Mat edited = cv::Mat::zeros(base.size(), CV_8U);
+    for (const std::size_t p : which) {
+        const Difference& d = photo.differences[p];
+        if (d.patch.empty()) continue;
+        const cv::Rect r(d.change.rect.x, d.change.rect.y, d.change.rect.w, d.change.rect.h);
+        edited(r) |= editMask(base(r), matView(d.patch));
+    }
+    cv::dilate(edited, edited,
+               cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * kApart + 1, 2 * kApart + 1}));
+    return edited;
 }
 
 // A thing taken from its place must leave no outline there.
@@ -269,17 +290,9 @@ std::string EditTally::summary() const {
 }
 
 cv::Mat editedArea(const Photo& photo) {
-    constexpr int kApart = 6;  // pixels between the edits of two shows, at least
-    const cv::Mat base = matView(photo.image);
-    cv::Mat edited = cv::Mat::zeros(base.size(), CV_8U);
-    for (const Difference& d : photo.differences) {
-        if (d.patch.empty()) continue;
-        const cv::Rect r(d.change.rect.x, d.change.rect.y, d.change.rect.w, d.change.rect.h);
-        edited(r) |= editMask(base(r), matView(d.patch));
-    }
-    cv::dilate(edited, edited,
-               cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * kApart + 1, 2 * kApart + 1}));
-    return edited;
+    std::vector<std::size_t> all(photo.differences.size());
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    return editedAreaOf(photo, all);
 }
 
 bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
@@ -521,24 +534,32 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
                     regions[show.photo] = importRegions(view.image);
                     regionsFound[show.photo] = 1;
                 }
-                Photo& photo = tries[i].photo;
-                photo.image = view.image;
-                EditTally tally;
-                if (!synthesiseDifferences(level, show.slot, options.seed, regions[show.photo],
-                                           photo, &tally, editedBefore(i))) {
-                    why[i] = viewName(view) + " cannot give five good edits for " +
-                             photoName(options.package, level, image) + " (" + tally.summary() +
-                             "); trying another photo";
-                    continue;
-                }
                 // One patch of a photo may be off the edges at each density, or a package
-                // whose every photo has one falls short of the share.
-                addImportedDoubles(photo, view.sharp);
-                if (offEdgesDoubled(photo) > 1) {
+                // whose every photo has one falls short of the share. Things whose doubled
+                // outline missed are left alone in a new try, while the photo has others.
+                Photo& photo = tries[i].photo;
+                cv::Mat avoid = editedBefore(i);
+                bool made = false;
+                for (int attempt = 0; attempt <= kDoubledRetries && !made; ++attempt) {
+                    photo = Photo{};
+                    photo.image = view.image;
+                    EditTally tally;
+                    if (!synthesiseDifferences(level, show.slot, options.seed, regions[show.photo],
+                                               photo, &tally, avoid)) {
+                        why[i] = tally.summary();
+                        break;
+                    }
+                    addImportedDoubles(photo, view.sharp);
+                    const std::vector<std::size_t> off = offEdgesDoubled(photo);
+                    made = off.size() <= 1;
+                    const cv::Mat missed = editedAreaOf(photo, off);
+                    avoid = avoid.empty() ? missed : (avoid | missed);
+                    why[i] = "its edits leave the edges in the doubled photo";
+                }
+                if (!made) {
                     why[i] = viewName(view) + " cannot give five good edits for " +
-                             photoName(options.package, level, image) +
-                             " (its edits leave the edges in the doubled photo); trying another "
-                             "photo";
+                             photoName(options.package, level, image) + " (" + why[i] +
+                             "); trying another photo";
                     continue;
                 }
                 tries[i].edited = editedArea(photo);
