@@ -24,15 +24,40 @@ cv::Rect pixelsOf(const PhotoCrop& crop, int width, int height) {
     return {x, y, side, side};
 }
 
-// Variance of the Laplacian of the square as the player sees it.
-double sharpness(const cv::Mat& grey, const cv::Rect& square, int side) {
-    cv::Mat shown, laplacian;
-    cv::resize(grey(square), shown, cv::Size(side, side), 0, 0, cv::INTER_AREA);
-    cv::Laplacian(shown, laplacian, CV_32F);
-    cv::Scalar mean, deviation;
-    cv::meanStdDev(laplacian, mean, deviation);
-    return deviation[0] * deviation[0];
-}
+// The variance of the Laplacian over any square of one size, as the player sees the square:
+// from one Laplacian of the photo shrunk as that square is when shown `side` across, far
+// cheaper than one for each square.
+class Sharpness {
+  public:
+    Sharpness(const cv::Mat& grey, int square, int side) {
+        cv::Mat shrunk, laplacian;
+        m_scale = std::min(1.0, static_cast<double>(side) / square);
+        cv::resize(grey, shrunk, {}, m_scale, m_scale, cv::INTER_AREA);
+        cv::Laplacian(shrunk, laplacian, CV_32F);
+        cv::integral(laplacian, m_sum, m_squares, CV_64F, CV_64F);
+    }
+
+    double of(const cv::Rect& square) const {
+        const cv::Rect r =
+            cv::Rect(static_cast<int>(square.x * m_scale), static_cast<int>(square.y * m_scale),
+                     std::max(1, static_cast<int>(square.width * m_scale)),
+                     std::max(1, static_cast<int>(square.height * m_scale))) &
+            cv::Rect(0, 0, m_sum.cols - 1, m_sum.rows - 1);
+        const double n = static_cast<double>(r.area());
+        const double mean = boxSum(m_sum, r) / n;
+        return boxSum(m_squares, r) / n - mean * mean;
+    }
+
+  private:
+    static double boxSum(const cv::Mat& integral, const cv::Rect& r) {
+        return integral.at<double>(r.y + r.height, r.x + r.width) -
+               integral.at<double>(r.y, r.x + r.width) - integral.at<double>(r.y + r.height, r.x) +
+               integral.at<double>(r.y, r.x);
+    }
+
+    double m_scale = 1;
+    cv::Mat m_sum, m_squares;
+};
 
 double shared(const cv::Rect& a, const cv::Rect& b) {
     return static_cast<double>((a & b).area()) / std::min(a.area(), b.area());
@@ -58,12 +83,13 @@ std::vector<PhotoCrop> photoCrops(const Image& photo, int side) {
     for (const int parts : {2, 3}) {
         const int square = unit / parts;
         if (square < side) continue;
+        const Sharpness sharpness(grey, square, side);
         // Squares half a square apart, the last one against the far edge.
         const int step = square / 2;
         for (int y = 0;; y = std::min(y + step, photo.height - square)) {
             for (int x = 0;; x = std::min(x + step, photo.width - square)) {
                 const cv::Rect r(x, y, square, square);
-                candidates.push_back({r, sharpness(grey, r, side)});
+                candidates.push_back({r, sharpness.of(r)});
                 if (x == photo.width - square) break;
             }
             if (y == photo.height - square) break;
