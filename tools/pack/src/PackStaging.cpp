@@ -62,20 +62,14 @@ bool linkTree(const fs::path& from, const fs::path& copy, const std::set<std::st
     return !ec;
 }
 
-// The package's files written to disk, then the folder that names them, in one pass over the
-// file system rather than a flush per file; the linked ones are the pack's own and were there
-// before. Every file of the package must be there.
+// The package's files written to disk, then the folder that names them; the linked ones are
+// the pack's own and were there before. The files were written without a flush each, so this
+// is the one flush they get.
 bool syncPackage(const fs::path& folder, int package) {
     for (const std::string& name : packageNames(package)) {
-        if (!fs::is_regular_file(folder / name)) {
-            errno = ENOENT;
-            return false;
-        }
+        if (!syncPath(folder / name)) return false;
     }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::syncfs(fd) == 0 && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    return syncPath(folder);
 }
 
 }  // namespace
