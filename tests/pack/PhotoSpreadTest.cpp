@@ -114,6 +114,23 @@ TEST(PhotoSpread, AShowThatFailsOneLevelTakesThePhotoFarthestFromItsOtherShows) 
     EXPECT_EQ(shown[18], 6u);
 }
 
+TEST(PhotoSpread, ALevelTakesASquareOfAnotherFileBeforeOneOfAFileItHolds) {
+    // Six photos take turns; photo 1 gives no level 1. Photo 5 is the farthest from its other
+    // shows, but it is a square of photo 0's file, which level 1 holds already.
+    const auto fill = [](const std::vector<std::size_t>& groups) {
+        return spreadPhotos(
+            kSlots, kImages, 6, 1,
+            [](const std::vector<Show>& shows, const std::vector<std::size_t>&) {
+                std::vector<bool> good;
+                for (const Show& show : shows) good.push_back(!(show.photo == 1 && show.slot < 3));
+                return good;
+            },
+            groups);
+    };
+    EXPECT_EQ(fill({})[1], 5u);
+    EXPECT_EQ(fill({0, 1, 2, 3, 4, 0})[1], 4u);
+}
+
 TEST(PhotoSpread, APhotoDroppingOutCostsFewShowsMadeAgain) {
     // Each show made is a full search for edits: the turns without the dropped photo keep the
     // others where they were, and only its places and the wrapped end are made again.

@@ -585,8 +585,10 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
         }
         return gave;
     };
+    std::vector<std::size_t> fileOf(usable.size());
+    for (std::size_t v = 0; v < usable.size(); ++v) fileOf[v] = usable[v].file;
     const std::vector<std::size_t> shown = spreadPhotos(
-        slots, kImages, usable.size(), static_cast<std::size_t>(options.jobs), tryShows);
+        slots, kImages, usable.size(), static_cast<std::size_t>(options.jobs), tryShows, fileOf);
 
     if (cancelled(options)) return ImportOutcome::Cancelled;
     const std::size_t none = usable.size();

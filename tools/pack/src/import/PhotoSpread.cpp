@@ -13,11 +13,13 @@ enum class Tried : signed char { Not, Failed, Good };
 
 class Spread {
   public:
-    Spread(int slots, int perLevel, std::size_t photos, const TryShows& tryShows)
+    Spread(int slots, int perLevel, std::size_t photos, const TryShows& tryShows,
+           const std::vector<std::size_t>& groups)
         : slots_(static_cast<std::size_t>(slots)),
           perLevel_(static_cast<std::size_t>(perLevel)),
           photos_(photos),
           tryShows_(tryShows),
+          groups_(groups),
           tried_(slots_, std::vector<Tried>(photos, Tried::Not)),
           failedInLevel_((slots_ + perLevel_ - 1) / perLevel_, std::vector<char>(photos, 0)),
           shown_(slots_, photos) {}
@@ -116,10 +118,14 @@ class Spread {
         return triedAny;
     }
 
+    std::size_t groupOf(std::size_t photo) const {
+        return groups_.empty() ? photo : groups_[photo];
+    }
+
     bool inLevel(std::size_t slot, std::size_t photo) const {
         const std::size_t first = levelOf(slot) * perLevel_;
         for (std::size_t s = first; s < std::min(slots_, first + perLevel_); ++s) {
-            if (shown_[s] == photo) return true;
+            if (shown_[s] != photos_ && groupOf(shown_[s]) == groupOf(photo)) return true;
         }
         return false;
     }
@@ -139,6 +145,7 @@ class Spread {
 
     std::size_t slots_, perLevel_, photos_;
     const TryShows& tryShows_;
+    const std::vector<std::size_t>& groups_;
     std::vector<std::vector<Tried>> tried_;
     std::vector<std::vector<char>> failedInLevel_;
     std::vector<std::size_t> shown_;
@@ -147,9 +154,10 @@ class Spread {
 }  // namespace
 
 std::vector<std::size_t> spreadPhotos(int slots, int perLevel, std::size_t photos,
-                                      std::size_t batch, const TryShows& tryShows) {
+                                      std::size_t batch, const TryShows& tryShows,
+                                      const std::vector<std::size_t>& groups) {
     if (slots <= 0 || perLevel <= 0) return {};
-    Spread spread(slots, perLevel, photos, tryShows);
+    Spread spread(slots, perLevel, photos, tryShows, groups);
     if (photos == 0) return spread.shown();
     std::vector<std::size_t> everyPhoto(photos);
     std::iota(everyPhoto.begin(), everyPhoto.end(), std::size_t{0});

@@ -24,8 +24,10 @@ using TryShows = std::function<std::vector<bool>(const std::vector<Show>& shows,
 /// The photo each of `slots` shows, `perLevel` slots a level, from `photos` photos; `photos`
 /// where no photo gave that slot a level. Shows that must replace a failed one are tried
 /// `batch` at a time, the first good one in order kept, so the result does not depend on the
-/// batch. No show is tried twice.
+/// batch. No show is tried twice. Photos of one `groups` entry (squares of one file; empty:
+/// each photo its own) count as one where a level takes a photo it does not hold yet.
 std::vector<std::size_t> spreadPhotos(int slots, int perLevel, std::size_t photos,
-                                      std::size_t batch, const TryShows& tryShows);
+                                      std::size_t batch, const TryShows& tryShows,
+                                      const std::vector<std::size_t>& groups = {});
 
 }  // namespace corvana::pack
