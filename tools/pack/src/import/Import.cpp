@@ -510,8 +510,11 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
                 if (showing == key.second || showing == usable.size())
                     add(key.first, key.second, made.edited);
             }
+            // Only the shows of this photo, made before on this thread; the others' are being
+            // made on other threads.
             for (std::size_t j = 0; j < i; ++j) {
-                if (good[j]) add(shows[j].slot, shows[j].photo, tries[j].edited);
+                if (usable[shows[j].photo].file == view.file && good[j])
+                    add(shows[j].slot, shows[j].photo, tries[j].edited);
             }
             return before;
         };
