@@ -29,10 +29,12 @@ cv::Rect pixelsOf(const PhotoCrop& crop, int width, int height) {
 // cheaper than one for each square.
 class Sharpness {
   public:
-    Sharpness(const cv::Mat& grey, int square, int side) {
+    /// `grey` is the photo at `greyScale` of its size.
+    Sharpness(const cv::Mat& grey, double greyScale, int square, int side) {
         cv::Mat shrunk, laplacian;
-        m_scale = std::min(1.0, static_cast<double>(side) / square);
-        cv::resize(grey, shrunk, {}, m_scale, m_scale, cv::INTER_AREA);
+        m_scale = std::min(greyScale, static_cast<double>(side) / square);
+        const double shrink = m_scale / greyScale;
+        cv::resize(grey, shrunk, {}, shrink, shrink, cv::INTER_AREA);
         cv::Laplacian(shrunk, laplacian, CV_32F);
         cv::integral(laplacian, m_sum, m_squares, CV_64F, CV_64F);
     }
@@ -73,8 +75,13 @@ PhotoCrop centreCrop(int width, int height) {
 std::vector<PhotoCrop> photoCrops(const Image& photo, int side) {
     std::vector<PhotoCrop> crops{centreCrop(photo.width, photo.height)};
     const int unit = std::min(photo.width, photo.height);
-    cv::Mat grey;
-    cv::cvtColor(matView(photo), grey, cv::COLOR_RGB2GRAY);
+    if (unit / 2 < side) return crops;
+    // Grey at the finest scale a detail is shown at (a third of the photo, `side` across): a
+    // large photo's full size in grey would cost a third of its decode again.
+    const double greyScale = std::min(1.0, 3.0 * side / unit);
+    cv::Mat small, grey;
+    cv::resize(matView(photo), small, {}, greyScale, greyScale, cv::INTER_AREA);
+    cv::cvtColor(small, grey, cv::COLOR_RGB2GRAY);
     struct Candidate {
         cv::Rect square;
         double sharp;
@@ -83,7 +90,7 @@ std::vector<PhotoCrop> photoCrops(const Image& photo, int side) {
     for (const int parts : {2, 3}) {
         const int square = unit / parts;
         if (square < side) continue;
-        const Sharpness sharpness(grey, square, side);
+        const Sharpness sharpness(grey, greyScale, square, side);
         // Squares half a square apart, the last one against the far edge.
         const int step = square / 2;
         for (int y = 0;; y = std::min(y + step, photo.height - square)) {
