@@ -131,6 +131,29 @@ TEST(PhotoSpread, ALevelTakesASquareOfAnotherFileBeforeOneOfAFileItHolds) {
     EXPECT_EQ(fill({0, 1, 2, 3, 4, 0})[1], 4u);
 }
 
+TEST(PhotoSpread, AnExtraPhotoThatFailedIsNotTriedInOtherLevels) {
+    // Six photos give three shows each; photo 6 gives none. Its turns fail in levels 3, 5 and
+    // 7; as an extra it is not tried again in the levels left short of photos.
+    const auto triesOfTheFailing = [](const std::vector<char>& extras) {
+        int tries = 0;
+        spreadPhotos(
+            kSlots, kImages, 7, 1,
+            [&](const std::vector<Show>& shows, const std::vector<std::size_t>& shown) {
+                std::vector<bool> good;
+                for (const Show& show : shows) {
+                    tries += show.photo == 6;
+                    good.push_back(show.photo != 6 &&
+                                   std::count(shown.begin(), shown.end(), show.photo) < 3);
+                }
+                return good;
+            },
+            {}, extras);
+        return tries;
+    };
+    EXPECT_GT(triesOfTheFailing({}), 3);
+    EXPECT_EQ(triesOfTheFailing({0, 0, 0, 0, 0, 0, 1}), 3);
+}
+
 TEST(PhotoSpread, APhotoDroppingOutCostsFewShowsMadeAgain) {
     // Each show made is a full search for edits: the turns without the dropped photo keep the
     // others where they were, and only its places and the wrapped end are made again.

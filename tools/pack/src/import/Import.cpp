@@ -588,10 +588,17 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
         }
         return gave;
     };
+    // A detail square that failed a level is not tried in another: a photo with nothing to
+    // edit would otherwise cost a try of each of its squares in every level.
     std::vector<std::size_t> fileOf(usable.size());
-    for (std::size_t v = 0; v < usable.size(); ++v) fileOf[v] = usable[v].file;
-    const std::vector<std::size_t> shown = spreadPhotos(
-        slots, kImages, usable.size(), static_cast<std::size_t>(options.jobs), tryShows, fileOf);
+    std::vector<char> detail(usable.size());
+    for (std::size_t v = 0; v < usable.size(); ++v) {
+        fileOf[v] = usable[v].file;
+        detail[v] = usable[v].detail > 0;
+    }
+    const std::vector<std::size_t> shown =
+        spreadPhotos(slots, kImages, usable.size(), static_cast<std::size_t>(options.jobs),
+                     tryShows, fileOf, detail);
 
     if (cancelled(options)) return ImportOutcome::Cancelled;
     const std::size_t none = usable.size();

@@ -14,12 +14,13 @@ enum class Tried : signed char { Not, Failed, Good };
 class Spread {
   public:
     Spread(int slots, int perLevel, std::size_t photos, const TryShows& tryShows,
-           const std::vector<std::size_t>& groups)
+           const std::vector<std::size_t>& groups, const std::vector<char>& extras)
         : slots_(static_cast<std::size_t>(slots)),
           perLevel_(static_cast<std::size_t>(perLevel)),
           photos_(photos),
           tryShows_(tryShows),
           groups_(groups),
+          extras_(extras),
           tried_(slots_, std::vector<Tried>(photos, Tried::Not)),
           failedInLevel_((slots_ + perLevel_ - 1) / perLevel_, std::vector<char>(photos, 0)),
           shown_(slots_, photos) {}
@@ -95,7 +96,8 @@ class Spread {
     // A photo that failed a level is not tried in it again: it seldom does better there, and
     // each try costs a full search for edits.
     bool mayTry(std::size_t slot, std::size_t photo) const {
-        return tried_[slot][photo] == Tried::Not && !failedInLevel_[levelOf(slot)][photo];
+        return tried_[slot][photo] == Tried::Not && !failedInLevel_[levelOf(slot)][photo] &&
+               !(!extras_.empty() && extras_[photo] && dropped(photo));
     }
 
     void run(const std::vector<Show>& shows) {
@@ -146,6 +148,7 @@ class Spread {
     std::size_t slots_, perLevel_, photos_;
     const TryShows& tryShows_;
     const std::vector<std::size_t>& groups_;
+    const std::vector<char>& extras_;
     std::vector<std::vector<Tried>> tried_;
     std::vector<std::vector<char>> failedInLevel_;
     std::vector<std::size_t> shown_;
@@ -155,9 +158,10 @@ class Spread {
 
 std::vector<std::size_t> spreadPhotos(int slots, int perLevel, std::size_t photos,
                                       std::size_t batch, const TryShows& tryShows,
-                                      const std::vector<std::size_t>& groups) {
+                                      const std::vector<std::size_t>& groups,
+                                      const std::vector<char>& extras) {
     if (slots <= 0 || perLevel <= 0) return {};
-    Spread spread(slots, perLevel, photos, tryShows, groups);
+    Spread spread(slots, perLevel, photos, tryShows, groups, extras);
     if (photos == 0) return spread.shown();
     std::vector<std::size_t> everyPhoto(photos);
     std::iota(everyPhoto.begin(), everyPhoto.end(), std::size_t{0});

@@ -26,8 +26,11 @@ using TryShows = std::function<std::vector<bool>(const std::vector<Show>& shows,
 /// `batch` at a time, the first good one in order kept, so the result does not depend on the
 /// batch. No show is tried twice. Photos of one `groups` entry (squares of one file; empty:
 /// each photo its own) count as one where a level takes a photo it does not hold yet.
+/// `extras` (empty: none) marks photos that are not tried again once they failed where they
+/// were tried and gave no level anywhere.
 std::vector<std::size_t> spreadPhotos(int slots, int perLevel, std::size_t photos,
                                       std::size_t batch, const TryShows& tryShows,
-                                      const std::vector<std::size_t>& groups = {});
+                                      const std::vector<std::size_t>& groups = {},
+                                      const std::vector<char>& extras = {});
 
 }  // namespace corvana::pack
