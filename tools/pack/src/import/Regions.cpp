@@ -48,7 +48,7 @@ constexpr double kEdgeAllRound = 0.8;  // share of a thing's outline on an edge,
 // larger thing (a notch of a petal, a stretch of a cup's rim) runs on into its rest on one side.
 constexpr int kSectors = 8;
 constexpr double kSideContrast = 8;
-constexpr double kLeastSharpness = 0.25;  // see edgeSharpness
+constexpr double kLeastSharpness = 0.15;  // see softestSide
 // A thing thinner than this (the largest disc inside it, radius in pixels) is a stalk or a
 // filament: cut out, its rest floats.
 constexpr double kThinnest = 2.5;
@@ -209,10 +209,11 @@ double weakestSide(const cv::Mat& rgb, const cv::Rect& box, const cv::Mat& mask)
     return weakest == std::numeric_limits<double>::max() ? 0 : weakest;
 }
 
-// How sharp a thing's outline is: the mean Laplacian over the mean gradient in the band along
-// it, which goes as one over the blur's width whatever the contrast. A thing out of focus
-// changed shows as a blob: its own blur never matches what the edit leaves.
-double edgeSharpness(const cv::Mat& grey, const cv::Mat& mask) {
+// How sharp a thing's outline is on its softest side: over each eighth of the band along it
+// (by angle from its centre), the mean Laplacian over the mean gradient, which goes as one
+// over the blur's width whatever the contrast. A patch of blurred background beside a sharp
+// leaf is sharp on that side only; changed, it shows as a blob.
+double softestSide(const cv::Mat& grey, const cv::Mat& mask) {
     cv::Mat outer, inner, laplacian, gx, gy, magnitude;
     const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5});
     cv::dilate(mask, outer, disc);
@@ -222,7 +223,26 @@ double edgeSharpness(const cv::Mat& grey, const cv::Mat& mask) {
     cv::Sobel(grey, gx, CV_32F, 1, 0, 1, 1, 0, cv::BORDER_REPLICATE);
     cv::Sobel(grey, gy, CV_32F, 0, 1, 1, 1, 0, cv::BORDER_REPLICATE);
     cv::magnitude(gx, gy, magnitude);
-    return cv::mean(cv::abs(laplacian), band)[0] / std::max(cv::mean(magnitude, band)[0], 1.0);
+    const cv::Moments m = cv::moments(mask, true);
+    if (m.m00 <= 0) return 0;
+    const cv::Point2d centre(m.m10 / m.m00, m.m01 / m.m00);
+    std::array<double, kSectors> curvature{}, slope{};
+    std::array<int, kSectors> length{};
+    for (int y = 0; y < band.rows; ++y) {
+        for (int x = 0; x < band.cols; ++x) {
+            if (!band.at<std::uint8_t>(y, x)) continue;
+            const double angle = std::atan2(y - centre.y, x - centre.x) + CV_PI;
+            const auto sector = static_cast<std::size_t>(angle / (2 * CV_PI) * kSectors) % kSectors;
+            curvature[sector] += std::abs(laplacian.at<float>(y, x));
+            slope[sector] += magnitude.at<float>(y, x);
+            ++length[sector];
+        }
+    }
+    double softest = std::numeric_limits<double>::max();
+    for (std::size_t s = 0; s < kSectors; ++s) {
+        if (length[s] >= 5) softest = std::min(softest, curvature[s] / std::max(slope[s], 1.0));
+    }
+    return softest == std::numeric_limits<double>::max() ? 0 : softest;
 }
 
 bool thin(const cv::Mat& mask) {
@@ -283,7 +303,7 @@ struct Candidates {
         if (edgeAllRound(gradient(box), r.mask) < kEdgeAllRound) return;
         const cv::Rect near =
             (box + cv::Size(6, 6) - cv::Point(3, 3)) & cv::Rect(0, 0, rgb.cols, rgb.rows);
-        if (edgeSharpness(grey(near), r.fullMask(rgb.size())(near)) < kLeastSharpness) return;
+        if (softestSide(grey(near), r.fullMask(rgb.size())(near)) < kLeastSharpness) return;
         if (thin(r.mask) || weakestSide(rgb, box, r.mask) < kSideContrast ||
             gapOrShadow(rgb, box, r.mask)) {
             return;
