@@ -11,6 +11,7 @@
 #include <set>
 #include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "EditGates.h"
@@ -63,6 +64,8 @@ constexpr double kGapLightness = 25, kGapSpread = 8, kGapDarker = 20;
 constexpr int kMergedRange = 8;
 constexpr double kMergeFarthest = 30;
 constexpr double kMergeSizeWeight = 10;
+// A union is judged again only once it has grown by this factor since it last was.
+constexpr double kMergeGrowth = 1.03;
 
 // Watershed seeds: the calm places, where the gradient stays under this share of its mean.
 // Textured ground (grass, sand, water) has no flat colour to flood fill, but its things still
@@ -358,7 +361,8 @@ void collectMerged(const cv::Mat& labels, int count, Candidates& candidates) {
     candidates.rgb.convertTo(lab, CV_32F, 1.0 / 255);
     cv::cvtColor(lab, lab, cv::COLOR_RGB2Lab);
     std::vector<cv::Vec3d> sums(n, cv::Vec3d(0, 0, 0));
-    std::vector<std::set<int>> neighbours(n);
+    // Each pair of touching segments, once: the photo's boundaries repeat a pair many times.
+    std::vector<std::pair<int, int>> touching;
     for (int y = 0; y < labels.rows; ++y) {
         for (int x = 0; x < labels.cols; ++x) {
             const int l = labels.at<int>(y, x);
@@ -367,14 +371,18 @@ void collectMerged(const cv::Mat& labels, int count, Candidates& candidates) {
                 const cv::Point q(x + step.x, y + step.y);
                 if (q.x >= labels.cols || q.y >= labels.rows) continue;
                 const int m = labels.at<int>(q);
-                if (m != l && l > 0 && m > 0) {
-                    neighbours[static_cast<std::size_t>(l)].insert(m);
-                    neighbours[static_cast<std::size_t>(m)].insert(l);
-                }
+                if (m != l && l > 0 && m > 0) touching.emplace_back(std::min(l, m), std::max(l, m));
             }
         }
     }
-    std::vector<int> parent(n);
+    std::sort(touching.begin(), touching.end());
+    touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+    std::vector<std::set<int>> neighbours(n);
+    for (const auto& [l, m] : touching) {
+        neighbours[static_cast<std::size_t>(l)].insert(m);
+        neighbours[static_cast<std::size_t>(m)].insert(l);
+    }
+    std::vector<int> parent(n), judged(n, 0);
     for (std::size_t i = 0; i < n; ++i) parent[i] = static_cast<int>(i);
     const auto root = [&parent](int l) {
         while (parent[static_cast<std::size_t>(l)] != l) {
@@ -428,7 +436,9 @@ void collectMerged(const cv::Mat& labels, int count, Candidates& candidates) {
         }
         neighbours[k].erase(gone);
         neighbours[g].clear();
-        if (candidates.fits(boxes[k], areas[k])) {
+        // A union hardly larger than the last one judged is much the same thing.
+        if (areas[k] >= kMergeGrowth * judged[k] && candidates.fits(boxes[k], areas[k])) {
+            judged[k] = areas[k];
             const cv::Rect box = boxes[k];
             cv::Mat inBox(box.size(), CV_8U);
             for (int y = 0; y < box.height; ++y) {
