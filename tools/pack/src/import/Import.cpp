@@ -63,16 +63,18 @@ enum class ImportEdit {
     Recolour2,
     Remove2,
     Turn,
-    Duplicate,
-    Add
+    Duplicate
 };
-constexpr int kKinds = 10;
+// No thing is added from elsewhere in the photo: on a new ground it looked pasted.
+constexpr int kKinds = 9;
 // Recolours and removals are the edits a photo gives most easily; more than two of a kind in
 // five make a dull photo, and a third is given only to a photo that has no other edit left.
 constexpr int kMostOfAKind = 2;
+// Recolouring a whole thing is the change that looks natural most often: a photo may have more.
+constexpr int kMostRecolours = 4;
 // A thing recoloured must be whole: its outline this much stronger than its surroundings.
 constexpr double kWholeThing = 1.6;
-constexpr std::size_t kMostThings = 40;  // things of a photo an edit is tried on
+constexpr std::size_t kMostThings = 120;  // things of a photo an edit is tried on
 // New tries of a show whose doubled set has more than one outline off the edges.
 constexpr int kDoubledRetries = 2;
 
@@ -94,8 +96,6 @@ Edit editOf(ImportEdit kind) {
             return Edit::Rotate;
         case ImportEdit::Duplicate:
             return Edit::Duplicate;
-        case ImportEdit::Add:
-            return Edit::Add;
     }
     return Edit::Recolour;
 }
@@ -120,8 +120,6 @@ cv::Mat makeEdit(ImportEdit kind, const cv::Mat& photo, const cv::Mat& gradient,
             return placeThing(photo, gradient, thing, Placement::Move, rng, placed);
         case ImportEdit::Duplicate:
             return placeThing(photo, gradient, thing, Placement::Duplicate, rng, placed);
-        case ImportEdit::Add:
-            return placeThing(photo, gradient, thing, Placement::Add, rng, placed);
     }
     return {};
 }
@@ -353,7 +351,8 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
                 const Edit edit = editOf(kind);
                 const bool recolour = edit == Edit::Recolour;
                 if (lastResort && !recolour && edit != Edit::Remove) continue;
-                if (ofKind[static_cast<std::size_t>(edit)] >= most) continue;
+                if (ofKind[static_cast<std::size_t>(edit)] >= (recolour ? kMostRecolours : most))
+                    continue;
                 // A part of a thing (half a petal) recoloured looks painted.
                 if (recolour && region->outline < kWholeThing) continue;
                 const cv::Mat changed = makeEdit(kind, base, gradient, *region, level, rng);
