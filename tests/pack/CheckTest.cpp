@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 
+#include "EditFigures.h"
 #include "PackFixture.h"
 #include "PackIndex.h"
 #include "Plist.h"
@@ -102,6 +104,56 @@ TEST_F(CheckSpoiledPackage, OverlappingPair) {
     replacePlistValue(patchKey(5, 1, 1, 1), 10);
     replacePlistValue(patchKey(5, 1, 1, 2), 10);
     EXPECT_TRUE(mentions(faults(), patchName(kFixturePackage, 5, 1, 2), "overlaps patch 1"));
+}
+
+// A patch file that is not what the generator meant there, as the player would see it: a
+// seam around it. A single one leaves the package's figures within bounds.
+TEST_F(CheckSpoiledPackage, APatchThatIsNotThePhotosShowsASeamAtEitherDensity) {
+    using format::Density;
+    std::vector<std::string> errors, figures;
+    checkEdits(m_dir.path(), {kFixturePackage}, errors, figures);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(figures.size(), std::size(format::kDensities));
+
+    struct Case {
+        int level, image, patch;
+        Density density;
+        int fromLevel;  // 0: a blank patch; else the same place of this level's photo
+    };
+    const Case cases[] = {{3, 1, 2, Density::Standard, 0},
+                          {6, 2, 4, Density::Double, 0},
+                          {4, 3, 1, Density::Standard, 1},
+                          {7, 1, 3, Density::Double, 2}};
+    std::map<std::string, std::string> corners;
+    std::string error;
+    ASSERT_TRUE(readPlist(m_dir.path() / plistName(kFixturePackage), corners, error)) << error;
+    for (const Case& c : cases) {
+        const std::string name = patchName(kFixturePackage, c.level, c.image, c.patch, c.density);
+        bool ok = false;
+        const Image patch = decodeJpeg(readUnscrambled(m_dir.path(), name, ok), error);
+        ASSERT_FALSE(patch.empty()) << name;
+        Image spoiled{patch.width, patch.height, std::vector<std::uint8_t>(patch.rgb.size(), 128)};
+        if (c.fromLevel > 0) {
+            const Image other = decodeJpeg(
+                readUnscrambled(m_dir.path(),
+                                photoName(kFixturePackage, c.fromLevel, c.image, c.density), ok),
+                error);
+            const int scale = format::pixelsPerPoint(c.density);
+            const int x = std::stoi(corners.at(patchKey(c.level, c.image, c.patch, 1))) * scale;
+            const int y = std::stoi(corners.at(patchKey(c.level, c.image, c.patch, 2))) * scale;
+            for (int row = 0; row < patch.height; ++row)
+                std::copy_n(other.at(x, y + row), patch.width * 3, spoiled.at(0, row));
+        }
+        ASSERT_TRUE(writeScrambled(m_dir.path(), name, encodeJpeg(spoiled, 90)));
+    }
+    errors.clear();
+    figures.clear();
+    checkEdits(m_dir.path(), {kFixturePackage}, errors, figures);
+    for (const Case& c : cases) {
+        const std::string name = patchName(kFixturePackage, c.level, c.image, c.patch, c.density);
+        EXPECT_TRUE(mentions(errors, name, "edge differs")) << name;
+    }
+    EXPECT_EQ(errors.size(), std::size(cases));
 }
 
 TEST_F(CheckSpoiledPackage, PatchLeavingThePhoto) {

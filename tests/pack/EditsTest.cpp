@@ -95,7 +95,7 @@ TEST(ImportEdits, EachChangesOnlyTheThingAndTheGroundItTouches) {
         EXPECT_GT(cv::countNonZero(editMask(photo, reshaped)), region.area / 4) << int(how);
     }
 
-    for (const Placement placement : {Placement::Move, Placement::Duplicate, Placement::Add}) {
+    for (const Placement placement : {Placement::Move, Placement::Duplicate}) {
         cv::Mat placed;
         const cv::Mat moved = placeThing(photo, gradient, region, placement, rng, placed);
         ASSERT_FALSE(moved.empty()) << int(placement);
@@ -173,13 +173,26 @@ TEST(ImportRecolour, KeepsTheThingsShadingAndPutsNoHueOnNeutralThings) {
     }
 }
 
-TEST(ImportRecolour, OnlyAWholeThingNeverPartOfOneCutAlongNoEdge) {
-    cv::Mat thing;
-    const cv::Mat photo = texturedThing({225, 195, 35}, thing);
-    cv::Mat half = thing.clone();
-    half(cv::Rect(100, 0, kSize - 100, kSize)).setTo(0);
-    EXPECT_FALSE(recolourThing(photo, regionOf(thing), 1).empty());
-    EXPECT_TRUE(recolourThing(photo, regionOf(half), 1).empty());
+TEST(ImportRegions, AThingShadedAcrossIsFoundWholeNeverInBands) {
+    // A yellow thing lit from the left: its colour runs down across it, so a flood fill cuts
+    // it into bands whose sides meet the next band, not ground.
+    cv::Mat photo = ground(), thing = cv::Mat::zeros(kSize, kSize, CV_8U);
+    cv::ellipse(thing, {100, 100}, {30, 20}, 0, 0, 360, 255, cv::FILLED);
+    for (int x = 70; x <= 130; ++x) {
+        const double t = (x - 70) / 60.0;
+        photo.col(x).setTo(cv::Scalar(240 - 50 * t, 210 - 50 * t, 40 - 15 * t), thing.col(x));
+    }
+    const std::vector<Region> regions = findRegions(imageOf(photo), 0.002, 0.05);
+    bool whole = false;
+    for (const Region& r : regions) {
+        const cv::Mat found = r.fullMask(photo.size());
+        const double shared = cv::countNonZero(found & thing);
+        whole = whole || shared / cv::countNonZero(found | thing) > 0.85;
+        // A band: inside the thing, a part of it.
+        EXPECT_FALSE(shared > 0.9 * r.area && shared < 0.7 * cv::countNonZero(thing))
+            << r.box.x << "," << r.box.y << " " << r.box.width << "x" << r.box.height;
+    }
+    EXPECT_TRUE(whole);
 }
 
 TEST(ImportRemove, AFillThatShowsItsOwnEdgeIsRefused) {
@@ -226,7 +239,7 @@ TEST(ImportPlace, AThingLandsOnlyOnGroundAsSharpAndOfTheHueOfItsOwn) {
         const cv::Mat gradient = gradientMagnitude(photo);
         int placedCount = 0;
         for (std::uint64_t seed = 1; seed <= 8; ++seed) {
-            for (const Placement placement : {Placement::Add, Placement::Duplicate}) {
+            for (const Placement placement : {Placement::Move, Placement::Duplicate}) {
                 Rng rng({seed});
                 cv::Mat placed;
                 if (placeThing(photo, gradient, region, placement, rng, placed).empty()) continue;

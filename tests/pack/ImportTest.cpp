@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -18,6 +21,7 @@
 #include "Import.h"
 #include "Mats.h"
 #include "Pack.h"
+#include "Plist.h"
 #include "Rng.h"
 #include "TempDir.h"
 #include "photos/PhotoFixtures.h"
@@ -27,20 +31,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A busy picture (overlapping coloured discs and bars) like a real photo's texture.
-Image busyPicture(int width, int height, std::uint64_t seed) {
+// A busy picture (overlapping coloured discs and bars) like a real photo's texture; `scale`
+// makes its things larger, for a picture that holds detail squares.
+Image busyPicture(int width, int height, std::uint64_t seed, double scale = 1, int shapes = 260) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     Rng rng({seed});
     cairo_set_source_rgb(cr, rng.unit(), rng.unit(), rng.unit());
     cairo_paint(cr);
-    for (int i = 0; i < 260; ++i) {
+    for (int i = 0; i < shapes; ++i) {
         cairo_set_source_rgb(cr, rng.unit(), rng.unit(), rng.unit());
         if (i % 3 == 0) {
-            cairo_rectangle(cr, rng.range(0, width), rng.range(0, height), rng.range(4, 30),
-                            rng.range(4, 30));
+            cairo_rectangle(cr, rng.range(0, width), rng.range(0, height), scale * rng.range(4, 30),
+                            scale * rng.range(4, 30));
         } else {
-            cairo_arc(cr, rng.range(0, width), rng.range(0, height), rng.range(3, 22), 0, 7);
+            cairo_arc(cr, rng.range(0, width), rng.range(0, height), scale * rng.range(3, 22), 0,
+                      7);
         }
         cairo_fill(cr);
     }
@@ -68,6 +74,14 @@ Image largeThings(std::uint64_t seed) {
     Image image = fromSurface(surface);
     cairo_surface_destroy(surface);
     return image;
+}
+
+// `count` busy photos of 500 × 500, enough between them to fill a package.
+void writeBusyPhotos(const fs::path& dir, int count, std::uint64_t seed) {
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(writePng(busyPicture(500, 500, seed + static_cast<std::uint64_t>(i)),
+                             dir / ("p" + std::to_string(i) + ".png")));
+    }
 }
 
 void writeText(const fs::path& path, const std::string& text) {
@@ -165,21 +179,68 @@ TEST(ImportPhotos, MakesACheckedPackageAndSkipsBadFiles) {
     EXPECT_EQ(text, "mine");
 }
 
-TEST(ImportPhotos, APhotoThatCannotGiveFiveEditsGivesWayToAnother) {
-    testing::TempDir photos("import-flat");
-    testing::TempDir out("import-flat-out");
-    Image flat{400, 400, std::vector<std::uint8_t>(400 * 400 * 3, 128)};
-    ASSERT_TRUE(writePng(flat, photos.path() / "a-wall.png"));
-    ASSERT_TRUE(writePng(busyPicture(500, 500, 8), photos.path() / "b-market.png"));
+// Whose edit masks (photo-sized) a photo file's shows have made so far.
+struct ShownPhoto {
+    std::vector<std::uint8_t> bytes;
+    cv::Mat edited;
+};
+
+TEST(ImportPhotos, APhotoShownAgainChangesOtherThingsAndALargeOneGivesDetails) {
+    testing::TempDir photos("import-repeat");
+    testing::TempDir out("import-repeat-out");
+    writeBusyPhotos(photos.path(), 4, 60);
+    ASSERT_TRUE(writePng(busyPicture(1500, 1200, 70, 2.5, 370), photos.path() / "large.png"));
     std::vector<std::string> messages;
     ASSERT_EQ(importPackage(photos.path(), out.path(), options(5), messages),
-              ImportOutcome::Written);
-    EXPECT_TRUE(mentions(messages, "a-wall.png cannot give five good edits"));
-    // One good photo cannot fill a level alone: it repeats, and the player is told.
-    EXPECT_TRUE(mentions(messages, "b-market.png shows twice"));
-    std::vector<std::string> errors;
-    checkPackages(out.path(), {5}, errors);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+              ImportOutcome::Written)
+        << messages.back();
+    std::map<std::string, std::string> corners;
+    std::string error;
+    ASSERT_TRUE(readPlist(out.path() / plistName(5), corners, error)) << error;
+    const auto corner = [&](int level, int image, int patch, int axis) {
+        return std::stoi(corners.at(patchKey(level, image, patch, axis)));
+    };
+    // A photo is the same file wherever it is shown: its bytes tell which it is. Each patch is
+    // told by its bytes and its place on that photo.
+    std::vector<ShownPhoto> seen;
+    std::set<std::tuple<std::size_t, int, int, std::vector<std::uint8_t>>> patches;
+    int shows = 0;
+    for (int level = 1; level <= kLevels; ++level) {
+        for (int image = 1; image <= kImages; ++image) {
+            bool ok = false;
+            const auto bytes = readUnscrambled(out.path(), photoName(5, level, image), ok);
+            ASSERT_TRUE(ok);
+            const Image photo = decodeJpeg(bytes, error);
+            ASSERT_FALSE(photo.empty());
+            auto at = std::find_if(seen.begin(), seen.end(),
+                                   [&](const ShownPhoto& s) { return s.bytes == bytes; });
+            if (at == seen.end()) {
+                seen.push_back({bytes, cv::Mat::zeros(kPhotoSize, kPhotoSize, CV_8U)});
+                at = seen.end() - 1;
+            }
+            const auto which = static_cast<std::size_t>(at - seen.begin());
+            cv::Mat edited = cv::Mat::zeros(kPhotoSize, kPhotoSize, CV_8U);
+            for (int s = 1; s <= kPatches; ++s) {
+                const auto patchBytes =
+                    readUnscrambled(out.path(), patchName(5, level, image, s), ok);
+                ASSERT_TRUE(ok);
+                const int x = corner(level, image, s, 1), y = corner(level, image, s, 2);
+                EXPECT_TRUE(patches.emplace(which, x, y, patchBytes).second)
+                    << "patch " << s << " of level " << level << " image " << image
+                    << " is an earlier patch again";
+                const Image patch = decodeJpeg(patchBytes, error);
+                const cv::Rect r(x, y, patch.width, patch.height);
+                edited(r) |= editMask(matView(photo)(r), matView(patch));
+            }
+            EXPECT_EQ(cv::countNonZero(edited & at->edited), 0)
+                << "level " << level << " image " << image << " edits a thing changed before";
+            at->edited |= edited;
+            ++shows;
+        }
+    }
+    // Five files, more photos: the large one's detail squares are photos of their own.
+    EXPECT_GT(seen.size(), 5u);
+    EXPECT_LT(seen.size(), static_cast<std::size_t>(shows));  // so some did repeat
 }
 
 TEST(ImportPhotos, SpreadsThePhotosEvenlyAndNeverShowsOneTwiceInALevel) {
@@ -187,14 +248,12 @@ TEST(ImportPhotos, SpreadsThePhotosEvenlyAndNeverShowsOneTwiceInALevel) {
     testing::TempDir out("import-spread-out");
     Image flat{400, 400, std::vector<std::uint8_t>(400 * 400 * 3, 128)};
     ASSERT_TRUE(writePng(flat, photos.path() / "a-wall.png"));
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(writePng(busyPicture(480, 420, 20 + static_cast<std::uint64_t>(i)),
-                             photos.path() / ("p" + std::to_string(i) + ".png")));
-    }
+    writeBusyPhotos(photos.path(), 5, 20);
     std::vector<std::string> messages;
     ASSERT_EQ(importPackage(photos.path(), out.path(), options(6, 3), messages),
               ImportOutcome::Written);
-    EXPECT_TRUE(mentions(messages, "used 4 of 5 usable photos; no five good edits in a-wall.png"));
+    EXPECT_TRUE(mentions(messages, "a-wall.png cannot give five good edits"));
+    EXPECT_TRUE(mentions(messages, "used 5 of 6 usable photos; no five good edits in a-wall.png"));
     EXPECT_FALSE(mentions(messages, "shows twice"));
     // A photo is the same file wherever it is shown: its photo file's bytes tell which it is.
     std::vector<std::vector<std::uint8_t>> seen;
@@ -216,7 +275,7 @@ TEST(ImportPhotos, SpreadsThePhotosEvenlyAndNeverShowsOneTwiceInALevel) {
             inLevel.push_back(index);
         }
     }
-    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen.size(), 5u);
     // The wall's turns go to the others, each level taking whoever it may that is shown least.
     EXPECT_LE(*std::max_element(shows.begin(), shows.end()) -
                   *std::min_element(shows.begin(), shows.end()),
@@ -226,11 +285,7 @@ TEST(ImportPhotos, SpreadsThePhotosEvenlyAndNeverShowsOneTwiceInALevel) {
 TEST(ImportPhotos, PhotosThePackageWasFullWithoutAreNotCalledFailures) {
     testing::TempDir photos("import-many");
     testing::TempDir out("import-many-out");
-    const int count = kLevels * kImages + 3;
-    for (int i = 0; i < count; ++i) {
-        ASSERT_TRUE(writePng(busyPicture(400, 380, 100 + static_cast<std::uint64_t>(i)),
-                             photos.path() / ("p" + std::to_string(100 + i) + ".png")));
-    }
+    writeBusyPhotos(photos.path(), kLevels * kImages + 3, 100);
     std::vector<std::string> messages;
     ASSERT_EQ(importPackage(photos.path(), out.path(), options(7, 4), messages),
               ImportOutcome::Written);
@@ -396,7 +451,7 @@ TEST(ImportPhotos, AFailedImportLeavesEveryByteOfThePack) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(writePng(largeThings(40 + i), large / ("large" + std::to_string(i) + ".png")));
     }
-    ASSERT_TRUE(writePng(busyPicture(500, 500, 8), good / "market.png"));
+    writeBusyPhotos(good, 6, 8);
     struct Case {
         const char* what;
         fs::path photos;
@@ -469,10 +524,7 @@ TEST(ImportPhotos, ACancelledImportStopsSoonAndLeavesEveryByteOfThePack) {
 TEST(ImportPhotos, AKilledImportLeavesTheOldPackageOrTheNewOne) {
     testing::TempDir photos("import-kill");
     testing::TempDir place("import-kill-out");
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(writePng(busyPicture(480, 420, 30 + static_cast<std::uint64_t>(i)),
-                             photos.path() / ("p" + std::to_string(i) + ".png")));
-    }
+    writeBusyPhotos(photos.path(), 6, 30);
     const fs::path pack = place.path() / "pack";
     fillOldPack(pack);
     const fs::path staging = place.path() / ".pack.import-w3";

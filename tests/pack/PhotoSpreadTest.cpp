@@ -21,16 +21,18 @@ using Gives = std::function<bool(int slot, std::size_t photo)>;
 std::vector<std::size_t> spread(std::size_t photos, std::size_t batch, const Gives& gives,
                                 std::size_t* showsMade = nullptr) {
     std::set<std::pair<int, std::size_t>> made;
-    return spreadPhotos(kSlots, kImages, photos, batch, [&](const std::vector<Show>& shows) {
-        std::vector<bool> good;
-        for (const Show& show : shows) {
-            EXPECT_TRUE(made.emplace(show.slot, show.photo).second)
-                << "photo " << show.photo << " tried twice in slot " << show.slot;
-            good.push_back(gives(show.slot, show.photo));
-        }
-        if (showsMade) *showsMade = made.size();
-        return good;
-    });
+    return spreadPhotos(kSlots, kImages, photos, batch,
+                        [&](const std::vector<Show>& shows, const std::vector<std::size_t>&) {
+                            std::vector<bool> good;
+                            for (const Show& show : shows) {
+                                EXPECT_TRUE(made.emplace(show.slot, show.photo).second)
+                                    << "photo " << show.photo << " tried twice in slot "
+                                    << show.slot;
+                                good.push_back(gives(show.slot, show.photo));
+                            }
+                            if (showsMade) *showsMade = made.size();
+                            return good;
+                        });
 }
 
 // Fewest shows between two shows of one photo.
@@ -110,6 +112,46 @@ TEST(PhotoSpread, AShowThatFailsOneLevelTakesThePhotoFarthestFromItsOtherShows) 
     EXPECT_EQ(closestRepeat(shown), 4u);
     EXPECT_FALSE(repeatsInALevel(shown));
     EXPECT_EQ(shown[18], 6u);
+}
+
+TEST(PhotoSpread, ALevelTakesASquareOfAnotherFileBeforeOneOfAFileItHolds) {
+    // Six photos take turns; photo 1 gives no level 1. Photo 5 is the farthest from its other
+    // shows, but it is a square of photo 0's file, which level 1 holds already.
+    const auto fill = [](const std::vector<std::size_t>& groups) {
+        return spreadPhotos(
+            kSlots, kImages, 6, 1,
+            [](const std::vector<Show>& shows, const std::vector<std::size_t>&) {
+                std::vector<bool> good;
+                for (const Show& show : shows) good.push_back(!(show.photo == 1 && show.slot < 3));
+                return good;
+            },
+            groups);
+    };
+    EXPECT_EQ(fill({})[1], 5u);
+    EXPECT_EQ(fill({0, 1, 2, 3, 4, 0})[1], 4u);
+}
+
+TEST(PhotoSpread, AnExtraPhotoThatFailedIsNotTriedInOtherLevels) {
+    // Six photos give three shows each; photo 6 gives none. Its turns fail in levels 3, 5 and
+    // 7; as an extra it is not tried again in the levels left short of photos.
+    const auto triesOfTheFailing = [](const std::vector<char>& extras) {
+        int tries = 0;
+        spreadPhotos(
+            kSlots, kImages, 7, 1,
+            [&](const std::vector<Show>& shows, const std::vector<std::size_t>& shown) {
+                std::vector<bool> good;
+                for (const Show& show : shows) {
+                    tries += show.photo == 6;
+                    good.push_back(show.photo != 6 &&
+                                   std::count(shown.begin(), shown.end(), show.photo) < 3);
+                }
+                return good;
+            },
+            {}, extras);
+        return tries;
+    };
+    EXPECT_GT(triesOfTheFailing({}), 3);
+    EXPECT_EQ(triesOfTheFailing({0, 0, 0, 0, 0, 0, 1}), 3);
 }
 
 TEST(PhotoSpread, APhotoDroppingOutCostsFewShowsMadeAgain) {

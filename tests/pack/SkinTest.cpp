@@ -58,10 +58,19 @@ TEST(SkinMask, LeavesGroundOfSkinColourEditable) {
     cv::Mat cup(370, 370, CV_8UC3, kGrey);  // the lit inside of a cup: a thin crescent
     cv::ellipse(cup, {185, 185}, {120, 70}, 0, 0, 360, kTones[0].rgb, cv::FILLED);
     cv::ellipse(cup, {185, 205}, {110, 55}, 0, 0, 360, {70, 110, 150}, cv::FILLED);
-    cv::Mat speck(370, 370, CV_8UC3, kGrey);  // a thing far smaller than a face
+    // A thing far smaller than a face, on ground of some colour (on grey alone the photo
+    // would have none to tell skin by).
+    cv::Mat speck(370, 370, CV_8UC3, cv::Scalar(70, 110, 150));
     cv::circle(speck, {100, 100}, 8, kTones[1].rgb, cv::FILLED);
     for (const cv::Mat* rgb : {&dunes, &cup, &speck})
         EXPECT_EQ(cv::countNonZero(skinMask(*rgb)), 0);
+}
+
+TEST(SkinMask, APhotoOfNoColourIsKeptClearWhole) {
+    // A grey portrait: no skin colour to find the face by, so nothing of it is editable.
+    cv::Mat rgb(370, 370, CV_8UC3, cv::Scalar(200, 200, 200));
+    drawFace(rgb, {185, 160}, {45, 60}, kGrey);
+    EXPECT_EQ(cv::countNonZero(skinMask(rgb)), 370 * 370);
 }
 
 TEST(SkinMask, NoEditOfAnImportedPhotoTouchesAFace) {

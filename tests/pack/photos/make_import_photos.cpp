@@ -15,7 +15,8 @@ namespace {
 
 using namespace corvana::pack;
 
-// Source pictures: the first photos of package 2.
+// Source pictures: the photos of package 2. A photo gives a few levels only, as each show of it
+// changes other things, so a package takes many.
 Image packPicture(const std::filesystem::path& assets, int level, int image) {
     bool ok = false;
     std::string error;
@@ -32,8 +33,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path assets = argv[1], out = argv[2];
     std::filesystem::create_directories(out);
     std::vector<Image> pictures;
-    for (int level = 1; level <= 3; ++level) {
-        for (int image = 1; image <= 3; ++image)
+    for (int level = 1; level <= kLevels; ++level) {
+        for (int image = 1; image <= kImages; ++image)
             pictures.push_back(packPicture(assets, level, image));
     }
     for (const Image& picture : pictures) {

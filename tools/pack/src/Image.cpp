@@ -227,7 +227,8 @@ bool syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+               Durable durable) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -246,13 +247,14 @@ bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     // On the disk before the rename: a crash then leaves the old file or the new one, whole.
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool now = durable == Durable::Now;
+    const bool written = writeAll(fd, bytes) && (!now || ::fsync(fd) == 0);
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    return syncFolder(target.parent_path());
+    return !now || syncFolder(target.parent_path());
 }
 
 }  // namespace corvana::pack

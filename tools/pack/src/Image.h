@@ -60,8 +60,13 @@ bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& byte
               std::string& error);
 /// As above, without the reason: empty and `ok` false when the file cannot be read.
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path, bool& ok);
-/// The whole file, on the disk when this answers true: written beside the target and renamed
-/// into place, so on failure the old file stays as it was. A device or pipe is written as is.
-bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+/// Whether a write is on the disk when it answers, or left to whoever writes a whole folder to
+/// disk at once (an import's staging copy) or makes it again after a crash (a generated pack).
+enum class Durable { Now, Later };
+/// The whole file, written beside the target and renamed into place, so on failure the old
+/// file stays as it was; on the disk when this answers true unless `Durable::Later`. A device or
+/// pipe is written as is.
+bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+               Durable durable = Durable::Now);
 
 }  // namespace corvana::pack

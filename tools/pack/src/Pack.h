@@ -23,7 +23,8 @@ inline std::string plistName(int package) {
 using PatchCorners =
     std::array<std::array<std::array<std::array<int, 2>, kPatches>, kImages>, kLevels>;
 
-/// Scrambles `plain` with the XOR rule keyed by `name` and writes it as dir/name.
+/// Scrambles `plain` with the XOR rule keyed by `name` and writes it as dir/name, not yet made
+/// durable: the folder is, whole, by whoever needs it (PackStaging).
 bool writeScrambled(const std::filesystem::path& dir, const std::string& name,
                     std::vector<std::uint8_t> plain);
 /// Reads dir/name and unscrambles it; false with the reason when the file cannot be read.

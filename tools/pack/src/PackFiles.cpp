@@ -1,5 +1,7 @@
 // The package's files on disk: scrambled photos and patches and the data file. Apart from
-// the generator so the photo import links without the media and their libraries.
+// the generator so the photo import links without the media and their libraries. They are not
+// each made durable as written: an import's staging copy is, whole, before it is swapped in, and
+// a generated pack is made again when a crash leaves it without its stamp.
 #include <map>
 #include <numeric>
 
@@ -20,7 +22,7 @@ std::vector<int> allPackages() {
 
 bool writeScrambled(const fs::path& dir, const std::string& name, std::vector<std::uint8_t> plain) {
     scrambleBytes(plain.data(), plain.size(), scrambleKeyFor(name));
-    return writeFile(dir / name, plain);
+    return writeFile(dir / name, plain, Durable::Later);
 }
 
 bool readUnscrambled(const fs::path& dir, const std::string& name, std::vector<std::uint8_t>& bytes,
@@ -94,7 +96,8 @@ bool writePackageData(const fs::path& dir, int package, const PatchCorners& corn
         }
     }
     const std::string text = writePlist(entries);
-    return writeFile(dir / plistName(package), std::vector<std::uint8_t>(text.begin(), text.end()));
+    return writeFile(dir / plistName(package), std::vector<std::uint8_t>(text.begin(), text.end()),
+                     Durable::Later);
 }
 
 }  // namespace corvana::pack

@@ -23,9 +23,11 @@ std::set<std::string> packageNames(int package) {
     std::set<std::string> names{plistName(package)};
     for (int level = 1; level <= kLevels; ++level) {
         for (int image = 1; image <= kImages; ++image) {
-            names.insert(photoName(package, level, image));
-            for (int patch = 1; patch <= kPatches; ++patch)
-                names.insert(patchName(package, level, image, patch));
+            for (const format::Density density : format::kDensities) {
+                names.insert(photoName(package, level, image, density));
+                for (int patch = 1; patch <= kPatches; ++patch)
+                    names.insert(patchName(package, level, image, patch, density));
+            }
         }
     }
     return names;
@@ -61,7 +63,8 @@ bool linkTree(const fs::path& from, const fs::path& copy, const std::set<std::st
 }
 
 // The package's files written to disk, then the folder that names them; the linked ones are
-// the pack's own and were there before.
+// the pack's own and were there before. The files were written without a flush each, so this
+// is the one flush they get.
 bool syncPackage(const fs::path& folder, int package) {
     for (const std::string& name : packageNames(package)) {
         if (!syncPath(folder / name)) return false;

@@ -1,6 +1,5 @@
-// A thing cloned to a new place: moved or duplicated beside itself, or added far from where it
-// comes from. The new place must match the ground around the thing pixel by pixel and in hue,
-// be about as sharp, and hold no other thing.
+// A thing cloned to a new place beside itself: moved or duplicated. The new place must match the
+// ground around the thing pixel by pixel and in hue, be about as sharp, and hold no other thing.
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
@@ -94,21 +93,14 @@ bool findPlace(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& mas
     const int side = std::max(box.width, box.height);
     double best = std::numeric_limits<double>::max();
     for (int attempt = 0; attempt < 48; ++attempt) {
-        cv::Point shift;
-        if (placement == Placement::Add) {
-            shift = {rng.between(allowed.x, allowed.br().x - box.width) - box.x,
-                     rng.between(allowed.y, allowed.br().y - box.height) - box.y};
-            if (std::hypot(shift.x, shift.y) < 110) continue;
-        } else {
-            const double angle = rng.range(0, 2 * CV_PI), reach = rng.range(1.15, 1.7) * side;
-            shift = {static_cast<int>(std::lround(std::cos(angle) * reach)),
-                     static_cast<int>(std::lround(std::sin(angle) * reach))};
-            // A moved thing's old and new places share one patch.
-            if (placement == Placement::Move &&
-                std::max(box.width + std::abs(shift.x), box.height + std::abs(shift.y)) >
-                    kRegionMaxSide) {
-                continue;
-            }
+        const double angle = rng.range(0, 2 * CV_PI), reach = rng.range(1.15, 1.7) * side;
+        const cv::Point shift(static_cast<int>(std::lround(std::cos(angle) * reach)),
+                              static_cast<int>(std::lround(std::sin(angle) * reach)));
+        // A moved thing's old and new places share one patch.
+        if (placement == Placement::Move &&
+            std::max(box.width + std::abs(shift.x), box.height + std::abs(shift.y)) >
+                kRegionMaxSide) {
+            continue;
         }
         const cv::Rect target = box + shift, targetFrame = frame + shift;
         if ((target & allowed) != target || (targetFrame & whole) != targetFrame) continue;

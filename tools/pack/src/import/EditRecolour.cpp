@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "Colour.h"
-#include "EditGates.h"
 #include "Edits.h"
 
 namespace corvana::pack {
@@ -30,12 +29,9 @@ constexpr int kGamutSteps = 10;
 // lightness step grows towards it, never past kLargestStep (a thing gone black looks painted).
 constexpr double kAimedDifference = 24;
 constexpr double kLargestStep = 34;
-// A thing is recoloured only when it is whole: this share of its outline on an edge at least
-// twice as strong as its inside. Part of a thing cut off along no edge (half a saucer's rim)
-// shows as a painted patch however well its texture is kept.
-constexpr double kClosedOutline = 0.7;
-// The least gradient an edge has: the soft rim of a blurred background is none.
-constexpr double kEdgeFloor = 20;
+// A thing darker than this (mean CIELAB lightness) is a shadow, a gap or dark ground: made
+// lighter it shows as a flat grey blob, there being no detail in it to keep.
+constexpr double kDarkest = 20;
 
 bool outsideGamut(const cv::Vec3f& rgb) {
     constexpr float kSlack = 1e-3f;
@@ -101,30 +97,6 @@ double weakestDifference(const cv::Mat& before, const cv::Mat& after, const cv::
     return count ? *std::min_element(sum.begin(), sum.end()) / count : 0;
 }
 
-// The share of the thing's outline (its pixels with a neighbour outside) that lies on an edge
-// clearly stronger than the thing's inside.
-double closedShare(const cv::Mat& photo, const Region& thing) {
-    constexpr int kContext = 4;
-    const cv::Rect around =
-        (thing.box + cv::Size(2 * kContext, 2 * kContext) - cv::Point(kContext, kContext)) &
-        cv::Rect(0, 0, photo.cols, photo.rows);
-    cv::Mat gradient = gradientMagnitude(photo(around))(thing.box - around.tl()).clone();
-    // An edge between two pixels shows on either: the strongest of each pixel's neighbours.
-    cv::dilate(gradient, gradient, cv::Mat());
-    cv::Mat eroded;
-    cv::erode(thing.mask, eroded, cv::getStructuringElement(cv::MORPH_CROSS, {3, 3}), {-1, -1}, 1,
-              cv::BORDER_CONSTANT, 0);
-    const cv::Mat outline = thing.mask & ~eroded;
-    cv::Mat inner;
-    cv::erode(thing.mask, inner, cv::getStructuringElement(cv::MORPH_ELLIPSE, {7, 7}));
-    const double inside =
-        std::max(cv::mean(gradient, cv::countNonZero(inner) ? inner : thing.mask)[0], 2.0);
-    const int along = cv::countNonZero(outline);
-    if (along == 0) return 0;
-    return cv::countNonZero((gradient >= std::max(2 * inside, kEdgeFloor)) & outline) /
-           static_cast<double>(along);
-}
-
 // Hue turns from `hue` (Lab, degrees) to the colours the photo shows plenty of at about the
 // new `lightness` (deep red in shadow is no reason for a pink petal), each turn kLeastTurn to
 // `most` degrees, the most common colour first; empty when the photo has no such colour.
@@ -167,7 +139,6 @@ std::vector<double> paletteTurns(const cv::Mat& photo, double hue, double lightn
 }  // namespace
 
 cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level) {
-    if (closedShare(photo, thing) < kClosedOutline) return {};
     const double late = std::clamp((level - 1) / 7.0, 0.0, 1.0);
     const cv::Mat original = photo(thing.box);
     cv::Mat crop, lab;
@@ -178,6 +149,7 @@ cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level) {
     cv::Mat chroma;
     cv::magnitude(channels[1], channels[2], chroma);
     const double meanL = cv::mean(channels[0], thing.mask)[0];
+    if (meanL < kDarkest) return {};
     const bool neutral = cv::mean(chroma, thing.mask)[0] < kNeutralChroma;
     // Darker or lighter, away from the nearer end of the scale; hue turned towards a colour
     // the photo already has (a dark red petal among orange ones turns orange, a saucer takes

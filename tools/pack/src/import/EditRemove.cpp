@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "EditGates.h"
 #include "Edits.h"
@@ -24,6 +25,35 @@ double trace(const cv::Mat& filled, const cv::Mat& hole) {
     const double inside = cv::mean(gradient, hole(around))[0];
     const double outside = cv::mean(gradient, ring(around))[0];
     return ghostRatio(filled, hole) + std::abs(std::log((inside + 2) / (outside + 2)));
+}
+
+// Whether the ground all round the hole is one: a thing cut out of a larger one (a notch of a
+// petal, part of a cup's rim) has its own rest on one side and the ground on the other, and
+// no fill makes both run on. The ring's colours split in two; two large and distinct halves
+// are two grounds.
+bool oneGround(const cv::Mat& photo, const cv::Mat& ring) {
+    constexpr double kMinorShare = 0.35, kDistinct = 35;
+    const cv::Rect around = cv::boundingRect(ring);
+    if (around.empty()) return false;
+    cv::Mat lab;
+    photo(around).convertTo(lab, CV_32F, 1.0 / 255);
+    cv::cvtColor(lab, lab, cv::COLOR_RGB2Lab);
+    std::vector<cv::Point> points;
+    cv::findNonZero(ring(around), points);
+    if (points.size() < 8) return false;
+    cv::Mat samples(static_cast<int>(points.size()), 3, CV_32F);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const cv::Vec3f p = lab.at<cv::Vec3f>(points[i]);
+        for (int c = 0; c < 3; ++c) samples.at<float>(static_cast<int>(i), c) = p[c];
+    }
+    cv::Mat labels, centres;
+    cv::setRNGSeed(1);
+    cv::kmeans(samples, 2, labels,
+               cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 10, 0.5), 2,
+               cv::KMEANS_PP_CENTERS, centres);
+    const double second = cv::countNonZero(labels) / static_cast<double>(labels.rows);
+    const double minor = std::min(second, 1 - second);
+    return minor < kMinorShare || cv::norm(centres.row(0), centres.row(1)) < kDistinct;
 }
 
 cv::Mat inpainted(const cv::Mat& photo, const cv::Mat& hole) {
@@ -96,6 +126,7 @@ cv::Mat patchedFromNearby(const cv::Mat& photo, const cv::Mat& gradient, const c
 }  // namespace
 
 cv::Mat fillAway(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& hole) {
+    if (!oneGround(photo, ringAround(hole, 6))) return {};
     cv::Mat best = evenGround(photo, hole) ? inpainted(photo, hole) : cv::Mat();
     const cv::Mat patched = patchedFromNearby(photo, gradient, hole);
     if (!patched.empty() && (best.empty() || trace(patched, hole) < trace(best, hole)))

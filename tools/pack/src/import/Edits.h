@@ -37,9 +37,9 @@ cv::Mat removeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region&
 /// feathered over its outermost two pixels; stronger on early levels.
 cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level);
 
-enum class Placement { Move, Duplicate, Add };
-/// The thing cloned to a place where the ground matches its own: beside it (moved, leaving its
-/// place filled, or duplicated) or far from it (added: a thing from elsewhere in the photo).
+enum class Placement { Move, Duplicate };
+/// The thing cloned beside itself to a place where the ground matches its own: moved, leaving
+/// its place filled, or duplicated.
 /// `placed` receives the photo-sized mask of the new copy.
 cv::Mat placeThing(const cv::Mat& photo, const cv::Mat& gradient, const Region& thing,
                    Placement placement, Rng& rng, cv::Mat& placed);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "Mats.h"
 #include "Pack.h"
 #include "PackStaging.h"
+#include "PhotoCrops.h"
 #include "PhotoFile.h"
 #include "PhotoSpread.h"
 #include "Skin.h"
@@ -28,18 +30,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The middle square of the picture at `outSide` × `outSide`. OpenCV, not cairo: a photo may be
-// any shape within the limits, and cairo refuses pictures over 32767 px a side.
-Image centreSquare(const Image& source, int outSide) {
-    const int side = std::min(source.width, source.height);
-    const cv::Mat square = matView(source)(
-        cv::Rect((source.width - side) / 2, (source.height - side) / 2, side, side));
-    Image out{outSide, outSide,
-              std::vector<std::uint8_t>(static_cast<std::size_t>(outSide) * outSide * 3)};
-    cv::Mat into = matView(out);
-    cv::resize(square, into, into.size(), 0, 0,
-               side >= outSide ? cv::INTER_AREA : cv::INTER_LINEAR);
-    return out;
+// Decoded this large, a photo gives detail squares of a half and a third of its shorter side
+// at full resolution, and the doubled set of each square without a second decode.
+constexpr int kDecodeSide = 2 * kPhotoSize * format::pixelsPerPoint(format::Density::Double);
+
+// The photo decoded to at least `side` on its shorter side, when it is readable and not too
+// small; else empty and `why`.
+DecodedPhoto decodeUsable(const fs::path& file, int side, PhotoMemory* memory, std::string& why,
+                          std::vector<std::string>& notes) {
+    DecodedPhoto decoded = decodePhotoFile(file, side, memory);
+    if (decoded.image.empty()) {
+        why = decoded.why;
+        return {};
+    }
+    if (std::min(decoded.fullWidth, decoded.fullHeight) < kImportMinSide) {
+        why = "too small (" + std::to_string(decoded.fullWidth) + " × " +
+              std::to_string(decoded.fullHeight) + ", needs " + std::to_string(kImportMinSide) +
+              " px a side)";
+        return {};
+    }
+    notes = std::move(decoded.notes);
+    return decoded;
 }
 
 // The edits an imported photo may get, in the order a photo's patches take turns with them.
@@ -52,16 +63,20 @@ enum class ImportEdit {
     Recolour2,
     Remove2,
     Turn,
-    Duplicate,
-    Add
+    Duplicate
 };
-constexpr int kKinds = 10;
+// No thing is added from elsewhere in the photo: on a new ground it looked pasted.
+constexpr int kKinds = 9;
 // Recolours and removals are the edits a photo gives most easily; more than two of a kind in
 // five make a dull photo, and a third is given only to a photo that has no other edit left.
 constexpr int kMostOfAKind = 2;
+// Recolouring a whole thing is the change that looks natural most often: a photo may have more.
+constexpr int kMostRecolours = 4;
 // A thing recoloured must be whole: its outline this much stronger than its surroundings.
 constexpr double kWholeThing = 1.6;
-constexpr std::size_t kMostThings = 40;  // things of a photo an edit is tried on
+constexpr std::size_t kMostThings = 120;  // things of a photo an edit is tried on
+// New tries of a show whose doubled set has more than one outline off the edges.
+constexpr int kDoubledRetries = 2;
 
 Edit editOf(ImportEdit kind) {
     switch (kind) {
@@ -81,8 +96,6 @@ Edit editOf(ImportEdit kind) {
             return Edit::Rotate;
         case ImportEdit::Duplicate:
             return Edit::Duplicate;
-        case ImportEdit::Add:
-            return Edit::Add;
     }
     return Edit::Recolour;
 }
@@ -107,8 +120,6 @@ cv::Mat makeEdit(ImportEdit kind, const cv::Mat& photo, const cv::Mat& gradient,
             return placeThing(photo, gradient, thing, Placement::Move, rng, placed);
         case ImportEdit::Duplicate:
             return placeThing(photo, gradient, thing, Placement::Duplicate, rng, placed);
-        case ImportEdit::Add:
-            return placeThing(photo, gradient, thing, Placement::Add, rng, placed);
     }
     return {};
 }
@@ -124,6 +135,40 @@ double storedOutline(const Image& codedPhoto, const Difference& difference) {
     Image changed = codedPhoto;
     changed.paste(jpegCoded(difference.patch), difference.change.rect.x, difference.change.rect.y);
     return editOutlineRatio(codedPhoto, changed, difference.change.rect);
+}
+
+// The patches of the doubled set whose outline, as stored, is off the photo's edges: the
+// doubles are drawn from the sharp square, so an outline there can miss an edge the small one
+// met.
+std::vector<std::size_t> offEdgesDoubled(const Photo& photo) {
+    constexpr int kScale = format::pixelsPerPoint(format::Density::Double);
+    const Image coded = jpegCoded(photo.doubleImage);
+    std::vector<std::size_t> off;
+    for (std::size_t p = 0; p < photo.differences.size(); ++p) {
+        const Difference& d = photo.differences[p];
+        const Rect r{d.change.rect.x * kScale, d.change.rect.y * kScale, d.doublePatch.width,
+                     d.doublePatch.height};
+        Image changed = coded;
+        changed.paste(jpegCoded(d.doublePatch), r.x, r.y);
+        if (editOutlineRatio(coded, changed, r) < kOutlineRatio) off.push_back(p);
+    }
+    return off;
+}
+
+// What the differences `which` of `photo` change, grown by a margin.
+cv::Mat editedAreaOf(const Photo& photo, const std::vector<std::size_t>& which) {
+    constexpr int kApart = 6;  // pixels between the edits of two shows, at least
+    const cv::Mat base = matView(photo.image);
+    cv::Mat edited = cv::Mat::zeros(base.size(), CV_8U);
+    for (const std::size_t p : which) {
+        const Difference& d = photo.differences[p];
+        if (d.patch.empty()) continue;
+        const cv::Rect r(d.change.rect.x, d.change.rect.y, d.change.rect.w, d.change.rect.h);
+        edited(r) |= editMask(base(r), matView(d.patch));
+    }
+    cv::dilate(edited, edited,
+               cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * kApart + 1, 2 * kApart + 1}));
+    return edited;
 }
 
 // A thing taken from its place must leave no outline there.
@@ -145,12 +190,33 @@ bool roomFor(const cv::Rect& box, const Photo& photo, int chosen, bool spread) {
     return true;
 }
 
+// One square of a photo file: a different photo to the player.
+struct View {
+    std::size_t file = 0;
+    int detail = 0;  // 0: the centre square
+    PhotoCrop crop;
+    Image image;  // at kPhotoSize
+    Image sharp;  // at the double density
+};
+
 struct FileResult {
     fs::path file;
-    Image image;
+    std::vector<View> views;  // the centre square first; none when the file is refused
     std::string why;
     std::vector<std::string> notes;
 };
+
+// `mask` of a show of `from` seen in the square `to` of the same photo: both are kPhotoSize
+// squares, so one scale and shift takes the one to the other. Empty when they do not meet.
+cv::Mat maskSeenFrom(const cv::Mat& mask, const PhotoCrop& from, const PhotoCrop& to) {
+    const double scale = from.side / to.side;
+    const cv::Matx23d warp(scale, 0, (from.x - to.x) / to.side * kPhotoSize, 0, scale,
+                           (from.y - to.y) / to.side * kPhotoSize);
+    cv::Mat seen;
+    cv::warpAffine(mask, seen, warp, cv::Size(kPhotoSize, kPhotoSize), cv::INTER_NEAREST,
+                   cv::BORDER_CONSTANT, 0);
+    return seen;
+}
 
 // The entries of the folder in name order; those that cannot be photos (a folder, a pipe, a
 // device, a dangling link, too big a file) are skipped with a line. False only when the folder
@@ -205,19 +271,9 @@ void forEachParallel(int count, int jobs, Work work) {
 
 Image loadPhoto(const fs::path& file, std::string& why, std::vector<std::string>& notes, int side,
                 PhotoMemory* memory) {
-    DecodedPhoto decoded = decodePhotoFile(file, side, memory);
-    if (decoded.image.empty()) {
-        why = decoded.why;
-        return {};
-    }
-    if (std::min(decoded.fullWidth, decoded.fullHeight) < kImportMinSide) {
-        why = "too small (" + std::to_string(decoded.fullWidth) + " × " +
-              std::to_string(decoded.fullHeight) + ", needs " + std::to_string(kImportMinSide) +
-              " px a side)";
-        return {};
-    }
-    notes = std::move(decoded.notes);
-    return centreSquare(decoded.image, side);
+    const DecodedPhoto decoded = decodeUsable(file, side, memory, why, notes);
+    if (decoded.image.empty()) return {};
+    return cutCrop(decoded.image, centreCrop(decoded.image.width, decoded.image.height), side);
 }
 
 std::vector<Region> importRegions(const Image& photo) {
@@ -231,8 +287,15 @@ std::string EditTally::summary() const {
            std::to_string(unfair) + " unfair or off edges";
 }
 
+cv::Mat editedArea(const Photo& photo) {
+    std::vector<std::size_t> all(photo.differences.size());
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    return editedAreaOf(photo, all);
+}
+
 bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
-                           const std::vector<Region>& regions, Photo& photo, EditTally* tally) {
+                           const std::vector<Region>& regions, Photo& photo, EditTally* tally,
+                           const cv::Mat& editedBefore) {
     EditTally ignored;
     EditTally& counts = tally ? *tally : ignored;
     Difficulty difficulty = Difficulty::forLevel(level);
@@ -242,8 +305,12 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
     // Things whose edit can land in the level's range; some noise so repeated photos differ.
     std::vector<std::pair<double, const Region*>> order;
     for (const Region& r : regions) {
-        if (r.area <= difficulty.maxArea * pixels && r.area >= difficulty.minArea * pixels / 2)
-            order.emplace_back(r.score * rng.range(0.7, 1.3), &r);
+        if (r.area > difficulty.maxArea * pixels || r.area < difficulty.minArea * pixels / 2)
+            continue;
+        const double noise = rng.range(0.7, 1.3);
+        // A thing another show of the picture changed is not changed again.
+        if (editedBefore.empty() || cv::countNonZero(editedBefore(r.box) & r.mask) == 0)
+            order.emplace_back(r.score * noise, &r);
     }
     counts.things = static_cast<int>(order.size());
     if (order.size() < static_cast<std::size_t>(kPatches)) return false;
@@ -259,8 +326,10 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
     std::vector<char> tried(order.size(), Untried);
     const cv::Mat base = matView(photo.image);
     const cv::Mat gradient = gradientMagnitude(base);
-    // A thing moved or added may land on a person even when the thing itself is not on one.
-    const cv::Mat people = skinMask(base);
+    // A thing moved or added may land on a person even when the thing itself is not on one,
+    // or on what another show of the picture changed.
+    cv::Mat people = skinMask(base);
+    if (!editedBefore.empty()) people |= editedBefore;
     const int firstKind = rng.between(0, kKinds - 1);
     int chosen = 0;
     bool offEdges = false;
@@ -282,7 +351,8 @@ bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
                 const Edit edit = editOf(kind);
                 const bool recolour = edit == Edit::Recolour;
                 if (lastResort && !recolour && edit != Edit::Remove) continue;
-                if (ofKind[static_cast<std::size_t>(edit)] >= most) continue;
+                if (ofKind[static_cast<std::size_t>(edit)] >= (recolour ? kMostRecolours : most))
+                    continue;
                 // A part of a thing (half a petal) recoloured looks painted.
                 if (recolour && region->outline < kWholeThing) continue;
                 const cv::Mat changed = makeEdit(kind, base, gradient, *region, level, rng);
@@ -351,69 +421,159 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
     const fs::path& into = staging.folder();
     PhotoMemory memory(options.memoryBytes);
     std::vector<FileResult> read(files.size());
+    // Each photo decoded once, large enough for its detail squares and its doubled set; the
+    // decode is given back as soon as its squares are cut.
     forEachParallel(static_cast<int>(files.size()), options.jobs, [&](int i) {
         FileResult& r = read[static_cast<std::size_t>(i)];
         r.file = files[static_cast<std::size_t>(i)];
         if (cancelled(options)) return;
-        r.image = loadPhoto(r.file, r.why, r.notes, kPhotoSize, &memory);
+        const DecodedPhoto decoded = decodeUsable(r.file, kDecodeSide, &memory, r.why, r.notes);
+        if (decoded.image.empty()) return;
+        constexpr int kSharpSide = kPhotoSize * format::pixelsPerPoint(format::Density::Double);
+        const std::vector<PhotoCrop> crops = photoCrops(decoded.image, kPhotoSize);
+        for (std::size_t c = 0; c < crops.size(); ++c) {
+            r.views.push_back({static_cast<std::size_t>(i), static_cast<int>(c), crops[c],
+                               cutCrop(decoded.image, crops[c], kPhotoSize),
+                               cutCrop(decoded.image, crops[c], kSharpSide)});
+        }
     });
     if (cancelled(options)) return ImportOutcome::Cancelled;
-    std::vector<FileResult> usable;
-    for (FileResult& r : read) {
+    std::vector<char> fileUsable(read.size(), 0);
+    for (std::size_t f = 0; f < read.size(); ++f) {
+        const FileResult& r = read[f];
         for (const std::string& note : r.notes) messages.push_back(r.file.string() + ": " + note);
-        if (r.image.empty()) {
+        if (r.views.empty()) {
             messages.push_back("skipped " + r.file.string() + ": " + r.why);
             summary.refused.emplace_back(r.file.filename().string(), r.why);
         } else {
-            usable.push_back(std::move(r));
+            fileUsable[f] = 1;
         }
     }
-    if (usable.empty()) {
+    const auto usableFiles =
+        static_cast<std::size_t>(std::count(fileUsable.begin(), fileUsable.end(), 1));
+    if (usableFiles == 0) {
         messages.push_back("no usable photo in " + photos.string());
         return ImportOutcome::NoUsablePhoto;
     }
+    // Every centre square before any detail: a photo's details are shown once every photo has
+    // had its turn, and before any square repeats.
+    std::vector<View> usable;
+    for (int detail = 0; detail <= kMostDetails; ++detail) {
+        for (FileResult& r : read) {
+            if (static_cast<std::size_t>(detail) < r.views.size())
+                usable.push_back(std::move(r.views[static_cast<std::size_t>(detail)]));
+        }
+    }
+    const auto viewName = [&](const View& view) {
+        const std::string name = read[view.file].file.filename().string();
+        return view.detail == 0 ? name : name + " (detail " + std::to_string(view.detail) + ")";
+    };
+    // Found when a square is first tried: most details are never needed.
     std::vector<std::vector<Region>> regions(usable.size());
-    forEachParallel(static_cast<int>(usable.size()), options.jobs, [&](int i) {
-        if (!cancelled(options)) regions[i] = importRegions(usable[i].image);
-    });
+    std::vector<char> regionsFound(usable.size(), 0);
 
     const int slots = kLevels * kImages;
     std::vector<std::vector<std::string>> slotMessages(slots);
-    // Every show made good, kept until the spread settles which photo each slot shows.
-    std::map<std::pair<int, std::size_t>, Photo> madeGood;
+    // Every show made good, kept until the spread settles which square each slot shows, with
+    // what its edits changed.
+    struct Made {
+        Photo photo;
+        cv::Mat edited;
+    };
+    std::map<std::pair<int, std::size_t>, Made> madeGood;
     std::vector<char> slotGood(slots, 0);
-    // A photo the package was full without is not one that gave no edits.
+    // A square the package was full without is not one that gave no edits.
     std::vector<char> tried(usable.size(), 0);
     int done = 0;
     std::mutex progressMutex;
     const auto start = std::chrono::steady_clock::now();
-    const TryShows tryShows = [&](const std::vector<Show>& shows) {
-        std::vector<Photo> tries(shows.size());
+    const TryShows tryShows = [&](const std::vector<Show>& shows,
+                                  const std::vector<std::size_t>& shown) {
+        std::vector<Made> tries(shows.size());
         std::vector<std::string> why(shows.size());
         std::vector<char> good(shows.size(), 0);
-        forEachParallel(static_cast<int>(shows.size()), options.jobs, [&](int i) {
-            if (cancelled(options)) return;
-            const Show& show = shows[static_cast<std::size_t>(i)];
-            Photo& photo = tries[static_cast<std::size_t>(i)];
-            const int level = show.slot / kImages + 1, image = show.slot % kImages + 1;
-            photo.image = usable[show.photo].image;
-            EditTally tally;
-            if (synthesiseDifferences(level, show.slot, options.seed, regions[show.photo], photo,
-                                      &tally)) {
-                good[static_cast<std::size_t>(i)] = 1;
+        // What the kept shows of a photo changed, seen in `view`: the show in `slot` changes
+        // other things. A show is kept while its slot shows it or nothing yet; the shows of
+        // this batch made before, on other slots, count too.
+        const auto editedBefore = [&](std::size_t i) {
+            const Show& show = shows[i];
+            const View& view = usable[show.photo];
+            cv::Mat before;
+            const auto add = [&](int slot, std::size_t other, const cv::Mat& edited) {
+                if (slot == show.slot || usable[other].file != view.file) return;
+                const cv::Mat seen = maskSeenFrom(edited, usable[other].crop, view.crop);
+                before = before.empty() ? seen : (before | seen);
+            };
+            for (const auto& [key, made] : madeGood) {
+                const std::size_t showing = shown[static_cast<std::size_t>(key.first)];
+                if (showing == key.second || showing == usable.size())
+                    add(key.first, key.second, made.edited);
+            }
+            // Only the shows of this photo, made before on this thread; the others' are being
+            // made on other threads.
+            for (std::size_t j = 0; j < i; ++j) {
+                if (usable[shows[j].photo].file == view.file && good[j])
+                    add(shows[j].slot, shows[j].photo, tries[j].edited);
+            }
+            return before;
+        };
+        // The shows of one photo are made one after the other, each kept off the things of
+        // those before it; different photos in parallel.
+        std::vector<std::vector<std::size_t>> byFile;
+        std::map<std::size_t, std::size_t> group;
+        for (std::size_t i = 0; i < shows.size(); ++i) {
+            const auto [at, added] = group.emplace(usable[shows[i].photo].file, byFile.size());
+            if (added) byFile.emplace_back();
+            byFile[at->second].push_back(i);
+        }
+        forEachParallel(static_cast<int>(byFile.size()), options.jobs, [&](int g) {
+            for (const std::size_t i : byFile[static_cast<std::size_t>(g)]) {
+                if (cancelled(options)) return;
+                const Show& show = shows[i];
+                const int level = show.slot / kImages + 1, image = show.slot % kImages + 1;
+                const View& view = usable[show.photo];
+                if (!regionsFound[show.photo]) {
+                    regions[show.photo] = importRegions(view.image);
+                    regionsFound[show.photo] = 1;
+                }
+                // One patch of a photo may be off the edges at each density, or a package
+                // whose every photo has one falls short of the share. Things whose doubled
+                // outline missed are left alone in a new try, while the photo has others.
+                Photo& photo = tries[i].photo;
+                cv::Mat avoid = editedBefore(i);
+                bool made = false;
+                for (int attempt = 0; attempt <= kDoubledRetries && !made; ++attempt) {
+                    photo = Photo{};
+                    photo.image = view.image;
+                    EditTally tally;
+                    if (!synthesiseDifferences(level, show.slot, options.seed, regions[show.photo],
+                                               photo, &tally, avoid)) {
+                        why[i] = tally.summary();
+                        break;
+                    }
+                    addImportedDoubles(photo, view.sharp);
+                    const std::vector<std::size_t> off = offEdgesDoubled(photo);
+                    made = off.size() <= 1;
+                    const cv::Mat missed = editedAreaOf(photo, off);
+                    avoid = avoid.empty() ? missed : (avoid | missed);
+                    why[i] = "its edits leave the edges in the doubled photo";
+                }
+                if (!made) {
+                    why[i] = viewName(view) + " cannot give five good edits for " +
+                             photoName(options.package, level, image) + " (" + why[i] +
+                             "); trying another photo";
+                    continue;
+                }
+                tries[i].edited = editedArea(photo);
+                good[i] = 1;
                 const std::lock_guard lock(progressMutex);
                 if (slotGood[static_cast<std::size_t>(show.slot)]++ > 0 || !options.progress)
-                    return;
+                    continue;
                 ++done;
                 const double elapsed =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 options.progress({done, slots, done * kPatches, elapsed / done * (slots - done)});
-                return;
             }
-            why[static_cast<std::size_t>(i)] = usable[show.photo].file.filename().string() +
-                                               " cannot give five good edits for " +
-                                               photoName(options.package, level, image) + " (" +
-                                               tally.summary() + "); trying another photo";
         });
         std::vector<bool> gave(shows.size());
         for (std::size_t i = 0; i < shows.size(); ++i) {
@@ -427,8 +587,17 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
         }
         return gave;
     };
-    const std::vector<std::size_t> shown = spreadPhotos(
-        slots, kImages, usable.size(), static_cast<std::size_t>(options.jobs), tryShows);
+    // A detail square that failed a level is not tried in another: a photo with nothing to
+    // edit would otherwise cost a try of each of its squares in every level.
+    std::vector<std::size_t> fileOf(usable.size());
+    std::vector<char> detail(usable.size());
+    for (std::size_t v = 0; v < usable.size(); ++v) {
+        fileOf[v] = usable[v].file;
+        detail[v] = usable[v].detail > 0;
+    }
+    const std::vector<std::size_t> shown =
+        spreadPhotos(slots, kImages, usable.size(), static_cast<std::size_t>(options.jobs),
+                     tryShows, fileOf, detail);
 
     if (cancelled(options)) return ImportOutcome::Cancelled;
     const std::size_t none = usable.size();
@@ -438,13 +607,7 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
     std::vector<char> written(slots, 0);
     forEachParallel(full ? slots : 0, options.jobs, [&](int slot) {
         const std::size_t pick = shown[static_cast<std::size_t>(slot)];
-        Photo& photo = madeGood.at({slot, pick});
-        std::string why;
-        std::vector<std::string> notes;
-        addImportedDoubles(
-            photo,
-            loadPhoto(usable[pick].file, why, notes,
-                      kPhotoSize * format::pixelsPerPoint(format::Density::Double), &memory));
+        const Photo& photo = madeGood.at({slot, pick}).photo;
         written[static_cast<std::size_t>(slot)] =
             writePhotoFiles(into, options.package, slot / kImages + 1, slot % kImages + 1, photo,
                             corners, slotMessages[static_cast<std::size_t>(slot)]);
@@ -453,7 +616,7 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
     for (int slot = 0; slot < slots; ++slot) {
         const std::size_t pick = shown[static_cast<std::size_t>(slot)];
         if (pick == none) continue;
-        for (const Difference& d : madeGood.at({slot, pick}).differences)
+        for (const Difference& d : madeGood.at({slot, pick}).photo.differences)
             ++kinds[static_cast<std::size_t>(d.edit)];
         const int level = slot / kImages;
         const auto levelStart = shown.begin() + level * kImages;
@@ -461,7 +624,7 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
             slotMessages[static_cast<std::size_t>(slot)].push_back(
                 "fewer than " + std::to_string(kImages) +
                 " photos give five good edits for level " + std::to_string(level + 1) + ", so " +
-                usable[pick].file.filename().string() + " shows twice in it");
+                viewName(usable[pick]) + " shows twice in it");
         }
     }
     bool ok = full;
@@ -474,20 +637,28 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
         }
         ok = ok && written[static_cast<std::size_t>(slot)];
     }
+    // A file is used when any of its squares is shown, failed when those tried all failed.
+    std::vector<char> fileShown(read.size(), 0), fileTried(read.size(), 0);
+    for (std::size_t pick = 0; pick < usable.size(); ++pick) {
+        const std::size_t f = usable[pick].file;
+        fileShown[f] |= std::find(shown.begin(), shown.end(), pick) != shown.end();
+        fileTried[f] |= tried[pick];
+    }
     std::vector<std::string> failed;
     std::size_t notNeeded = 0;
-    for (std::size_t pick = 0; pick < usable.size(); ++pick) {
-        if (std::find(shown.begin(), shown.end(), pick) != shown.end()) continue;
-        if (tried[pick]) {
-            failed.push_back(usable[pick].file.filename().string());
+    for (std::size_t f = 0; f < read.size(); ++f) {
+        if (!fileUsable[f]) continue;
+        if (fileShown[f]) {
+            ++summary.used;
+        } else if (fileTried[f]) {
+            failed.push_back(read[f].file.filename().string());
             summary.refused.emplace_back(failed.back(), "could not find five differences");
         } else {
             ++notNeeded;
         }
     }
-    summary.used = static_cast<int>(usable.size() - failed.size() - notNeeded);
     std::string used = "used " + std::to_string(summary.used) + " of " +
-                       std::to_string(usable.size()) + " usable photos";
+                       std::to_string(usableFiles) + " usable photos";
     for (std::size_t i = 0; i < failed.size(); ++i)
         used += (i == 0 ? "; no five good edits in " : ", ") + failed[i];
     if (notNeeded > 0) {

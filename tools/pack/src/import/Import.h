@@ -1,7 +1,8 @@
 // A package made from a player's own photos. Each photo (JPEG, PNG, WebP or HEIC, turned
-// upright and in sRGB) is centre-cropped and scaled to 370 × 370; five things in it, found
-// along the photo's own edges, are removed, recoloured, moved, duplicated, mirrored, turned,
-// resized or added, and every edit passes the generator's fairness checks and the edit gates.
+// upright and in sRGB) is centre-cropped and scaled to 370 × 370, a large one cut into detail
+// squares as well; five things in each, found along the photo's own edges, are removed,
+// recoloured, moved, duplicated, mirrored, turned, resized or added, and every edit passes the
+// generator's fairness checks and the edit gates. A square shown again changes other things.
 #pragma once
 
 #include <atomic>
@@ -47,9 +48,14 @@ struct EditTally {
 
 /// Five fair differences made on `photo.image` from its `regions`; false when the picture
 /// cannot give five good ones. `tally`, when given, counts what was turned down and why.
+/// `editedBefore` (photo-sized, may be empty) marks what other shows of the picture changed:
+/// no edit touches it, so a picture shown again shows other differences.
 bool synthesiseDifferences(int level, int slot, std::uint32_t seed,
                            const std::vector<Region>& regions, Photo& photo,
-                           EditTally* tally = nullptr);
+                           EditTally* tally = nullptr, const cv::Mat& editedBefore = cv::Mat());
+
+/// What the differences of `photo` change, grown by a margin: the editedBefore of its next show.
+cv::Mat editedArea(const Photo& photo);
 
 struct ImportProgress {
     int photo = 0;  // photos of the package made so far

@@ -13,11 +13,14 @@ enum class Tried : signed char { Not, Failed, Good };
 
 class Spread {
   public:
-    Spread(int slots, int perLevel, std::size_t photos, const TryShows& tryShows)
+    Spread(int slots, int perLevel, std::size_t photos, const TryShows& tryShows,
+           const std::vector<std::size_t>& groups, const std::vector<char>& extras)
         : slots_(static_cast<std::size_t>(slots)),
           perLevel_(static_cast<std::size_t>(perLevel)),
           photos_(photos),
           tryShows_(tryShows),
+          groups_(groups),
+          extras_(extras),
           tried_(slots_, std::vector<Tried>(photos, Tried::Not)),
           failedInLevel_((slots_ + perLevel_ - 1) / perLevel_, std::vector<char>(photos, 0)),
           shown_(slots_, photos) {}
@@ -93,12 +96,13 @@ class Spread {
     // A photo that failed a level is not tried in it again: it seldom does better there, and
     // each try costs a full search for edits.
     bool mayTry(std::size_t slot, std::size_t photo) const {
-        return tried_[slot][photo] == Tried::Not && !failedInLevel_[levelOf(slot)][photo];
+        return tried_[slot][photo] == Tried::Not && !failedInLevel_[levelOf(slot)][photo] &&
+               !(!extras_.empty() && extras_[photo] && dropped(photo));
     }
 
     void run(const std::vector<Show>& shows) {
         if (shows.empty()) return;
-        const std::vector<bool> good = tryShows_(shows);
+        const std::vector<bool> good = tryShows_(shows, shown_);
         for (std::size_t i = 0; i < shows.size(); ++i) {
             const auto slot = static_cast<std::size_t>(shows[i].slot);
             const bool ok = i < good.size() && good[i];
@@ -116,10 +120,14 @@ class Spread {
         return triedAny;
     }
 
+    std::size_t groupOf(std::size_t photo) const {
+        return groups_.empty() ? photo : groups_[photo];
+    }
+
     bool inLevel(std::size_t slot, std::size_t photo) const {
         const std::size_t first = levelOf(slot) * perLevel_;
         for (std::size_t s = first; s < std::min(slots_, first + perLevel_); ++s) {
-            if (shown_[s] == photo) return true;
+            if (shown_[s] != photos_ && groupOf(shown_[s]) == groupOf(photo)) return true;
         }
         return false;
     }
@@ -139,6 +147,8 @@ class Spread {
 
     std::size_t slots_, perLevel_, photos_;
     const TryShows& tryShows_;
+    const std::vector<std::size_t>& groups_;
+    const std::vector<char>& extras_;
     std::vector<std::vector<Tried>> tried_;
     std::vector<std::vector<char>> failedInLevel_;
     std::vector<std::size_t> shown_;
@@ -147,9 +157,11 @@ class Spread {
 }  // namespace
 
 std::vector<std::size_t> spreadPhotos(int slots, int perLevel, std::size_t photos,
-                                      std::size_t batch, const TryShows& tryShows) {
+                                      std::size_t batch, const TryShows& tryShows,
+                                      const std::vector<std::size_t>& groups,
+                                      const std::vector<char>& extras) {
     if (slots <= 0 || perLevel <= 0) return {};
-    Spread spread(slots, perLevel, photos, tryShows);
+    Spread spread(slots, perLevel, photos, tryShows, groups, extras);
     if (photos == 0) return spread.shown();
     std::vector<std::size_t> everyPhoto(photos);
     std::iota(everyPhoto.begin(), everyPhoto.end(), std::size_t{0});

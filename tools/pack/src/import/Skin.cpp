@@ -4,6 +4,9 @@
 
 #include "Masks.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace corvana::pack {
 
 namespace {
@@ -23,7 +26,13 @@ constexpr double kFilled = 0.45, kSolid = 0.8;
 constexpr double kConvex = 0.7;
 // ... and is evenly saturated: skin is, a lit rim or a wooden board is not.
 constexpr double kSaturationSpread = 40;
-constexpr int kMargin = 6;  // pixels kept clear around skin
+// Clear around skin: a face's hair, a hand's sleeve, the body below are the person too. A
+// share of the photo's side.
+constexpr double kMargin = 0.03;
+// A photo with colour on less than this share has none to tell skin by: a grey or dim
+// portrait looks like any other grey photo, so all of it is kept clear.
+constexpr float kColourful = 10;
+constexpr double kColourfulShare = 0.01;
 
 cv::Mat withHolesFilled(const cv::Mat& mask) {
     cv::Mat padded;
@@ -40,9 +49,23 @@ double hullArea(const cv::Mat& blob) {
     return cv::contourArea(hull);
 }
 
+// Whether hardly any of the photo has colour (CIELAB chroma of kColourful or more).
+bool colourless(const cv::Mat& rgb) {
+    cv::Mat lab;
+    rgb.convertTo(lab, CV_32F, 1.0 / 255);
+    cv::cvtColor(lab, lab, cv::COLOR_RGB2Lab);
+    std::vector<cv::Mat> channels;
+    cv::split(lab, channels);
+    cv::Mat chroma;
+    cv::magnitude(channels[1], channels[2], chroma);
+    return cv::countNonZero(chroma >= kColourful) <
+           kColourfulShare * static_cast<double>(rgb.total());
+}
+
 }  // namespace
 
 cv::Mat skinMask(const cv::Mat& rgb) {
+    if (colourless(rgb)) return cv::Mat(rgb.size(), CV_8U, cv::Scalar(255));
     cv::Mat ycrcb, hsv, byColour, byHue;
     cv::cvtColor(rgb, ycrcb, cv::COLOR_RGB2YCrCb);
     cv::inRange(ycrcb, kSkinLow, kSkinHigh, byColour);
@@ -77,7 +100,8 @@ cv::Mat skinMask(const cv::Mat& rgb) {
         if (spread[1] > kSaturationSpread) continue;
         people |= blob;
     }
-    return grown(withHolesFilled(people), kMargin);
+    const int margin = static_cast<int>(kMargin * std::min(rgb.rows, rgb.cols));
+    return grown(withHolesFilled(people), std::max(margin, 1));
 }
 
 }  // namespace corvana::pack
