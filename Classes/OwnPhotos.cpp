@@ -80,7 +80,12 @@ void linkPhoto(const fs::path& file, const fs::path& folder, int& count) {
 }  // namespace
 
 int OwnPhotos::Result::morePhotosWanted() const {
-    return std::max(made ? 0 : 1, kFewestPhotos - used);
+    if (made || used == 0 || slotsFilled == 0) return std::max(made ? 0 : 1, kFewestPhotos - used);
+    // A photo shown again must change other things, so each fills only a few slots: as many
+    // more photos as those given would take to fill the rest at the rate they filled theirs.
+    const int slots = corvana::format::kLevels * corvana::format::kImages;
+    const int wanted = (slots * used + slotsFilled - 1) / slotsFilled;
+    return std::max({1, kFewestPhotos - used, wanted - used});
 }
 
 OwnPhotos& OwnPhotos::instance() {
@@ -213,6 +218,7 @@ void OwnPhotos::run(std::string photos) {
     m_result.cancelled = outcome == pack::ImportOutcome::Cancelled;
     m_result.photos = summary.photos;
     m_result.used = summary.used;
+    m_result.slotsFilled = summary.slotsFilled;
     // The links' numbers are ours, not the player's.
     for (auto& [file, why] : summary.refused) {
         const std::size_t dash = file.find('-');
@@ -246,6 +252,7 @@ bool OwnPhotos::takeOutcome(Result& result) {
         result.failed = outcome.failed;
         result.photos = outcome.photos;
         result.used = outcome.used;
+        result.slotsFilled = outcome.slotsFilled;
         result.refused = std::move(outcome.refused);
         return true;
     }

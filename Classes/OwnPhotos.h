@@ -29,6 +29,7 @@ class OwnPhotos {
         bool failed = false;  // the platform's fault stopped it, not the photos
         int photos = 0;       // files looked at
         int used = 0;         // photos the package shows
+        int slotsFilled = 0;  // photo slots the photos filled, made or not
         std::vector<std::pair<std::string, std::string>> refused;  // file, reason
         /// Photos to add for a package (or, when one was made, so that no level shows a photo
         /// twice); 0 when none are missing.

@@ -110,3 +110,29 @@ TEST_F(YourPhotosTest, ANewPackageStartsItsProgressAfreshAndOnlyItsOwn) {
 }
 
 }  // namespace
+
+// A photo shown again changes other things, so a few photos fill only some slots: the photos
+// asked for are as many as would fill the rest at the rate the given ones filled theirs.
+TEST(YourPhotosWanted, ThePhotosAskedForFillThePackageAtTheRateTheGivenOnesDid) {
+    struct Case {
+        bool made;
+        int used, slotsFilled, wanted;
+    };
+    const Case cases[] = {
+        {false, 0, 0, 3},    // nothing usable: a level's three
+        {false, 1, 0, 2},    // one photo that filled nothing: up to three
+        {false, 4, 10, 6},   // 2.5 slots a photo: ten photos for 24
+        {false, 8, 17, 4},   // 17 of 24 with eight: twelve photos
+        {false, 12, 23, 1},  // one slot short still asks for one
+        {true, 2, 24, 1},    // made, yet a level shows a photo twice
+        {true, 12, 24, 0},
+    };
+    for (const Case& c : cases) {
+        OwnPhotos::Result result;
+        result.made = c.made;
+        result.used = c.used;
+        result.slotsFilled = c.slotsFilled;
+        EXPECT_EQ(result.morePhotosWanted(), c.wanted)
+            << "made " << c.made << ", " << c.used << " photos, " << c.slotsFilled << " slots";
+    }
+}

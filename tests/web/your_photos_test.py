@@ -34,6 +34,7 @@ PLIST = "/data/yours/w%d.plist" % OWN
 IMPORT_SECONDS = 300  # real time: the worker runs at the machine's pace, not the game clock's
 # The import screen's buttons: "play" on the left of two, "cancel" alone in the middle.
 PLAY, CANCEL = (260, 70), (400, 70)
+BACK_ALONE = CANCEL  # the button where an import's screen has one
 PACKAGE_PAGE = (400, 240)
 LEFT_ARROW = (230, 240)
 NEW_PHOTOS = (510, 330)  # "+" on the page of a package made
@@ -302,10 +303,11 @@ def chooser_opened(page, game, before):
 
 
 def new_photos_ask_first(page, game, work):
-    """With a package made, the "+" of its page asks first; "start" opens the file chooser."""
-    game.tap(PLAY)
-    game.wait_for("WorldSelectionScene")
-    close_alerts(game)
+    """With a package made, the "+" of its page asks first; "start" opens the file chooser.
+    The refused folder before made no package: its screen has "back" alone, to the main menu,
+    and the package screen opens on the page last chosen, the package's."""
+    game.tap(BACK_ALONE)
+    open_classic_packages(game)
     game.screenshot(os.path.join(work, "own-tile.png"))
     game.tap(NEW_PHOTOS)
     game.wait_for("ImportScene")
@@ -360,7 +362,7 @@ def offline_after_one_use(chromium, site, photos):
                     "uploadThroughput": -1})
                 page.evaluate("window.corvana.ready = false")
                 open_game(page, url)
-            give_photos(page, files[:3])
+            give_photos(page, files)
             deadline = time.time() + IMPORT_SECONDS
             while len(console_imports(page)) < count and time.time() < deadline:
                 time.sleep(0.2)

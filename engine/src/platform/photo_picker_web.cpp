@@ -94,9 +94,9 @@ EMSCRIPTEN_KEEPALIVE void corvana_photos_refused(const char* file, const char* w
 }
 
 /// `made`: the package is in place and kept; `failed`: a fault stopped it; `photos`: the files
-/// looked at, `used`: the photos the package shows.
+/// looked at, `used`: the photos the package shows, `slots`: its photo slots filled.
 EMSCRIPTEN_KEEPALIVE void corvana_photos_ended(int made, int cancelled, int failed, int photos,
-                                               int used) {
+                                               int used, int slots) {
     auto& s = engine::photo_picker::state();
     if (!s.running) return;
     s.running = false;
@@ -106,6 +106,7 @@ EMSCRIPTEN_KEEPALIVE void corvana_photos_ended(int made, int cancelled, int fail
     s.outcome.failed = failed != 0;
     s.outcome.photos = photos;
     s.outcome.used = used;
+    s.outcome.slotsFilled = slots;
 }
 
 }  // extern "C"

@@ -1,7 +1,7 @@
 // The photo import's Web Worker: the page posts { photos: [File, ...], seed }; the worker makes
 // the "your photos" package of them with the import built for WebAssembly (corvana_import.js)
 // and posts { progress: { photo, photos, secondsLeft } } after each photo made, then once
-// { done: { outcome, photos, used, levels, refused: [[file, why], ...], files: [{ name, bytes }],
+// { done: { outcome, photos, used, levels, slots, refused: [[file, why], ...], files: [{ name, bytes }],
 // heapBytes } }, the package's files as transferred ArrayBuffers, and the most memory the
 // import took. One worker makes one package: the page cancels by ending it, which leaves
 // nothing behind. The photos are read where they lie.
@@ -46,11 +46,11 @@ async function makePackage({ photos, seed }) {
   FS.mkdir(kPhotos);
   FS.mount(FS.filesystems.WORKERFS, { blobs: named(photos) }, kPhotos);
   FS.mkdir(kOut);
-  const counts = module._malloc(12);
+  const counts = module._malloc(16);
   const outcome = module.ccall("corvana_import_run", "string",
                                ["string", "string", "number", "number"],
                                [kPhotos, kPackage, seed >>> 0, counts]);
-  const [looked, used, levels] = module.HEAP32.subarray(counts >> 2, (counts >> 2) + 3);
+  const [looked, used, levels, slots] = module.HEAP32.subarray(counts >> 2, (counts >> 2) + 4);
   const files = [];
   if (outcome === "written") {
     for (const name of FS.readdir(kPackage)) {
@@ -60,6 +60,6 @@ async function makePackage({ photos, seed }) {
   }
   // Memory only grows: its size now is the import's peak.
   const heapBytes = module.HEAPU8.length;
-  postMessage({ done: { outcome, photos: looked, used, levels, refused, files, heapBytes } },
+  postMessage({ done: { outcome, photos: looked, used, levels, slots, refused, files, heapBytes } },
               files.map((file) => file.bytes));
 }

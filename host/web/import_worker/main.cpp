@@ -30,8 +30,8 @@ EM_JS(void, reportMessage, (const char* line), {
 extern "C" {
 
 /// Makes the package of the photos in `photos` into `out`; answers the outcome's name
-/// ("written", "no usable photo", "cancelled", "failed") and leaves three counts in `counts`:
-/// the files looked at, the photos used and the levels made.
+/// ("written", "no usable photo", "cancelled", "failed") and leaves four counts in `counts`:
+/// the files looked at, the photos used, the levels made and the photo slots filled.
 EMSCRIPTEN_KEEPALIVE const char* corvana_import_run(const char* photos, const char* out,
                                                     std::uint32_t seed, int* counts) {
     namespace pack = corvana::pack;
@@ -52,6 +52,7 @@ EMSCRIPTEN_KEEPALIVE const char* corvana_import_run(const char* photos, const ch
     counts[0] = summary.photos;
     counts[1] = summary.used;
     counts[2] = outcome == pack::ImportOutcome::Written ? corvana::format::kLevels : 0;
+    counts[3] = summary.slotsFilled;
     switch (outcome) {
         case pack::ImportOutcome::Written:
             return "written";

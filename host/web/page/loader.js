@@ -757,7 +757,8 @@
       }
       const made = done.outcome === "written";
       Module._corvana_photos_ended(made ? 1 : 0, done.outcome === "cancelled" ? 1 : 0,
-                                   done.outcome === "fault" ? 1 : 0, done.photos, done.used);
+                                   done.outcome === "fault" ? 1 : 0, done.photos, done.used,
+                                   done.slots || 0);
       console.log(JSON.stringify({ event: "import", photos: done.photos,
                                    levels: made ? done.levels : 0,
                                    refused: done.refused.length }));

@@ -23,6 +23,7 @@ struct Outcome {
     bool failed = false;  // the platform's fault stopped it, not the photos (nothing changed)
     int photos = 0;       // files looked at
     int used = 0;         // photos the package shows
+    int slotsFilled = 0;  // photo slots the photos filled, made or not
     std::vector<std::pair<std::string, std::string>> refused;  // file, reason
 };
 

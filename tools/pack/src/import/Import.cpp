@@ -636,6 +636,7 @@ ImportOutcome importInto(const fs::path& photos, const fs::path& out, const Impo
                                photoName(options.package, slot / kImages + 1, slot % kImages + 1));
         }
         ok = ok && written[static_cast<std::size_t>(slot)];
+        summary.slotsFilled += shown[static_cast<std::size_t>(slot)] != none;
     }
     // A file is used when any of its squares is shown, failed when those tried all failed.
     std::vector<char> fileShown(read.size(), 0), fileTried(read.size(), 0);

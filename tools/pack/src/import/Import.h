@@ -78,8 +78,9 @@ enum class ImportOutcome { Written, NoUsablePhoto, Failed, Cancelled };
 
 /// What became of the photos given, in words for the player who gave them.
 struct ImportSummary {
-    int photos = 0;                                            // files looked at
-    int used = 0;                                              // photos the package shows
+    int photos = 0;       // files looked at
+    int used = 0;         // photos the package shows
+    int slotsFilled = 0;  // of the package's photo slots, each with five good edits
     std::vector<std::pair<std::string, std::string>> refused;  // file name, short reason
 };
 
