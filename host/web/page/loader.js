@@ -264,8 +264,9 @@
   // The fetches the game started ahead of its launch, which waits for them.
   const fetchedAhead = [];
 
-  // Its bytes go into the file system once the game asks for it (by then there is one); had
-  // they not come, the game's own request tries again.
+  // The main menu's photo the page picked (menuPhoto, below) goes into the file system once the
+  // game asks for it (by then there is one); had its bytes not come, the game's request tries
+  // again.
   function menuPhotoWritten() {
     const name = menuPhoto.name;
     return menuPhoto.bytes.then((bytes) => {
