@@ -35,16 +35,23 @@ struct MenuPhoto {
 };
 // Picked ahead of the launch by a host, or by the launch itself; each launch takes its own.
 std::optional<MenuPhoto> g_menuPhoto;
+// A host's own pick, taken by the next launch instead of a draw.
+std::optional<MenuPhoto> g_givenMenuPhoto;
 
 MenuPhoto pickedMenuPhoto() {
     if (!g_menuPhoto) {
         srand48(g_seedOverride.value_or(static_cast<long>(std::time(nullptr))));
         // Made first, as the launch always made it: its first set-up draws from the seed too.
         GameManager::sharedManager();
-        const int world = Helper::getRandomIntBetweenBothInclusive(1, kWorlds);
-        const int level = Helper::getRandomIntBetweenBothInclusive(1, kLevels);
-        const int image = Helper::getRandomIntBetweenBothInclusive(1, kImages);
-        g_menuPhoto = MenuPhoto{world, level, image};
+        if (g_givenMenuPhoto) {
+            g_menuPhoto = g_givenMenuPhoto;
+            g_givenMenuPhoto.reset();
+        } else {
+            const int world = Helper::getRandomIntBetweenBothInclusive(1, kWorlds);
+            const int level = Helper::getRandomIntBetweenBothInclusive(1, kLevels);
+            const int image = Helper::getRandomIntBetweenBothInclusive(1, kImages);
+            g_menuPhoto = MenuPhoto{world, level, image};
+        }
     }
     return *g_menuPhoto;
 }
@@ -87,6 +94,19 @@ void GameApplication::setSeedOverride(long seed) {
 
 void GameApplication::clearSeedOverride() {
     g_seedOverride.reset();
+}
+
+bool GameApplication::setMenuPhoto(const std::string& name) {
+    for (int world = 1; world <= kWorlds; ++world) {
+        for (int level = 1; level <= kLevels; ++level) {
+            for (int image = 1; image <= kImages; ++image) {
+                if (Helper::photoFileName(world, level, image) != name) continue;
+                g_givenMenuPhoto = MenuPhoto{world, level, image};
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 std::string GameApplication::pickMenuPhoto() {

@@ -33,6 +33,9 @@ class GameApplication : public engine::Application {
     /// launch does this itself; a host that fetches pack files over a network may call it
     /// sooner, to have the photo on its way while the store and the surface open.
     static std::string pickMenuPhoto();
+    /// The main menu's photo of the next launch, picked by the host (a built-in photo's file
+    /// name at the standard density); false, and the launch picks its own, for any other name.
+    static bool setMenuPhoto(const std::string& name);
 
     /// The pack's files the game cannot start without: every package's description of its
     /// levels. A host checks them before the launch.

@@ -26,6 +26,15 @@ std::string packIndexJson() {
         json += "{\"mark\":" + quoted(densityMark(density)) +
                 ",\"pixelsPerPoint\":" + std::to_string(pixelsPerPoint(density)) + "}";
     }
+    json += "],\"photoNames\":[";
+    for (int package = 1; package <= kPackages; ++package) {
+        for (int level = 1; level <= kLevels; ++level) {
+            for (int image = 1; image <= kImages; ++image) {
+                if (json.back() != '[') json += ",";
+                json += quoted(photoName(package, level, image));
+            }
+        }
+    }
     json += "],\"mainMenuPictures\":[";
     for (const char* picture : kMainMenuPictures) {
         if (picture != kMainMenuPictures[0]) json += ",";

@@ -1,7 +1,8 @@
 // The pack index, "format.json" in the pack folder: what the web site's assembly and its page
 // need to know of the pack's names, written by corvana-pack from this library so that nothing
 // reads the game's sources to learn them: the photo and patch names' pattern, the densities'
-// marks, and the pictures of the main menu (the first screen's bundle).
+// marks, the pack's photos (without their patches) at the
+// standard density, and the pictures of the main menu (the first screen's bundle).
 #pragma once
 
 #include <string>
@@ -23,7 +24,7 @@ inline constexpr const char* kMainMenuPictures[] = {
     kGooglePicture, kMusicPicture, kMailPicture};
 
 /// The index's text: {"photos": {"pattern", "levelGroup", "densityGroup"}, "densities":
-/// [{"mark", "pixelsPerPoint"}], "mainMenuPictures": [...]}.
+/// [{"mark", "pixelsPerPoint"}], "photoNames": [...], "mainMenuPictures": [...]}.
 std::string packIndexJson();
 
 }  // namespace corvana::format

@@ -26,8 +26,8 @@ import xml.etree.ElementTree as ET
 PACK_FORMAT = "format.json"
 # Played photos and the packages' music arrive as they are needed; the rest comes in the bundles.
 MUSIC = re.compile(r"^bgmusic\d+\.mp3$")
-# The first screen's bundle holds the Latin font and the main menu's pictures (its photo the game
-# fetches itself); the next one holds the rest.
+# The first screen's bundle holds the Latin font and the main menu's pictures (its photo, picked by
+# the page, comes alone beside it); the next one holds the rest.
 FIRST_BUNDLE, NEXT_BUNDLE = "first.bin", "next.bin"
 
 # The page and its loader, which the site's page carries inside itself.
@@ -151,11 +151,11 @@ def copy_if_changed(src, dst):
     shutil.copyfile(src, dst)
 
 
-def first_screen_files(site, entries):
+def first_screen_files(site, entries, menu_photos):
     """What the page needs of the manifest before the game's first frame, so that the manifest
     is not among the first screen's downloads: the sizes of the site's own files (but the page)
-    and of the first bundle, the first bundle's files and the fonts only some languages
-    fetch."""
+    and of the first bundle, the first bundle's files, the fonts only some languages fetch and
+    the photos the main menu may show (the page picks one and fetches it with the game)."""
     first = "pack/" + FIRST_BUNDLE
     sizes = {e["path"]: os.path.getsize(os.path.join(site, e["path"]))
              for e in entries if (e.get("install") and e["path"] != PAGE) or e["path"] == first}
@@ -166,7 +166,7 @@ def first_screen_files(site, entries):
                           "size": os.path.getsize(os.path.join(site, entry["path"]))})
         elif entry.get("language"):
             files.append({"path": entry["path"], "language": entry["language"]})
-    return {"sizes": sizes, "files": files}
+    return {"sizes": sizes, "files": files, "menuPhotos": menu_photos}
 
 
 def write_page(page_dir, site, first_screen):
@@ -326,7 +326,12 @@ def main():
     write_bundles(args.site, entries)
     # Both bundles at the install: without the other menus' pictures no menu works offline.
     entries += [{"path": "pack/" + bundle, "install": True} for bundle in (FIRST_BUNDLE, NEXT_BUNDLE)]
-    write_page(args.page, args.site, first_screen_files(args.site, entries))
+    menu_photos = pack_format["photoNames"]
+    missing = set(menu_photos) - set(pack_names)
+    if missing:
+        raise SystemExit("assemble_site: the pack lacks photos its index names: %s"
+                         % " ".join(sorted(missing)))
+    write_page(args.page, args.site, first_screen_files(args.site, entries, menu_photos))
     # The page needs only the photo names' pattern of the pack's own index.
     build = write_manifest(args.site, entries, {"format": {"photos": pack_format["photos"]}})
     write_worker(args.worker, args.site, build)

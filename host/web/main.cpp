@@ -62,14 +62,22 @@ EM_JS(char*, pageSetting, (const char* name), {
     const value = Module.corvanaPage.setting(UTF8ToString(name));
     return value === null ? 0 : allocateUTF8(value);
 });
+EM_JS(char*, pageMenuPhoto, (), {
+    const name = Module.corvanaPage.menuPhoto();
+    return name === null ? 0 : allocateUTF8(name);
+});
 // clang-format on
 
-std::string setting(const char* name) {
-    char* value = pageSetting(name);
+// The page's text, which it allocated for us.
+std::string taken(char* value) {
     if (!value) return {};
     std::string text = value;
     free(value);
     return text;
+}
+
+std::string setting(const char* name) {
+    return taken(pageSetting(name));
 }
 
 // Earlier builds kept the photos' plain copies in the saved folder, and IndexedDB with it.
@@ -224,8 +232,13 @@ int main() {
     if (std::string seed = setting("seed"); !seed.empty()) {
         GameApplication::setSeedOverride(std::strtol(seed.c_str(), nullptr, 10));
     }
-    // The main menu's photo comes over the network while the store opens: now if the saved
-    // folder is back (on a first visit there is none to wait for), else once it is.
+    // The page has picked the main menu's photo, and fetches it, unless the seed picks it. It
+    // comes over the network while the store opens: now if the saved folder is back (on a first
+    // visit there is none to wait for), else once it is.
+    const std::string photo = taken(pageMenuPhoto());
+    if (!photo.empty() && !GameApplication::setMenuPhoto(photo)) {
+        engine::log("web: the page picked no photo of the game's: %s", photo.c_str());
+    }
     fetchAhead(GameApplication::pickMenuPhoto().c_str());
     if (savedFolderIsBack()) openStoreOnce();
     // Nothing opened until the first touch: a browser plays sound only after one, and the

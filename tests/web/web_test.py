@@ -167,6 +167,35 @@ FETCHED_FOR_MENU = """(() => {
 })()"""
 MENU_PHOTO = re.compile(r"^w\d+l\d+i\d+\.jpg$")
 
+# The pack files requested, each with when it started, and when the game's main ran.
+PACK_REQUESTS = """(() => ({
+  main: performance.getEntriesByName("corvana-main")[0].startTime,
+  requests: performance.getEntriesByType("resource")
+    .filter((e) => e.name.includes("/pack/"))
+    .map((e) => [decodeURIComponent(e.name.split("/pack/").pop()), e.startTime]),
+}))()"""
+
+
+def menu_photo_with_the_game(browser, site):
+    """Unseeded, the page picks the main menu's photo and asks for it with the game, before the
+    game's main has run; the game shows that one and asks for no other."""
+    page = browser.new_page()
+    prepare(page)
+    page.call("Network.enable")
+    page.call("Network.setCacheDisabled", {"cacheDisabled": True})
+    game = open_game(page, site.url + "index.html?automation&lang=en")
+    game.wait_for("MainScene")
+    fetched = page.evaluate(PACK_REQUESTS)
+    photos = [(name, at) for name, at in fetched["requests"] if MENU_PHOTO.match(name)]
+    print("the main menu's photo requested (name, ms): %s; the game's main at %.0f ms" %
+          (photos, fetched["main"]))
+    if len(photos) != 1:
+        return ["the main menu's photo was requested other than once: %s" % photos]
+    if photos[0][1] >= fetched["main"]:
+        return ["the main menu's photo was requested only once the game ran"]
+    return []
+
+
 # The names of the files the page keeps in IndexedDB (emscripten's IDBFS layout).
 SAVED_FILES = """new Promise((resolve) => {
   const request = indexedDB.open("/data");
@@ -730,6 +759,7 @@ def main():
     try:
         for case in (lambda: play_keep_and_compare(browser, site, corvana, assets, work),
                      lambda: back_and_surface(browser, site, work),
+                     lambda: menu_photo_with_the_game(browser, site),
                      lambda: photos_at_the_screens_density(browser, site),
                      lambda: sound_after_first_touch(browser, site),
                      lambda: two_fingers(browser, site, corvana, assets, work),

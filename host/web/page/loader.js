@@ -264,6 +264,17 @@
   // The fetches the game started ahead of its launch, which waits for them.
   const fetchedAhead = [];
 
+  // The main menu's photo the page picked (menuPhoto, below) goes into the file system once the
+  // game asks for it (by then there is one); had its bytes not come, the game's request tries
+  // again.
+  function menuPhotoWritten() {
+    const name = menuPhoto.name;
+    return menuPhoto.bytes.then((bytes) => {
+      if (!bytes) return fetchLater(name);
+      writeFile("/pack/" + name, bytes);
+    });
+  }
+
   // A file the game opens before this bundle is in comes alone, and the bundle leaves it be.
   function fetchNextBundle(index) {
     const bundle = fetchBytes(kNextBundle);
@@ -305,7 +316,8 @@
   const files = {
     // The game will soon open this pack file: it comes now, in the background.
     fetchAhead(name) {
-      fetchedAhead.push(fetchLater(name));
+      const picked = menuPhoto && name === menuPhoto.name;
+      fetchedAhead.push(picked ? menuPhotoWritten() : fetchLater(name));
     },
 
     savedFolderIsBack() {
@@ -806,6 +818,8 @@
       width: () => Math.max(1, canvas.clientWidth),
       height: () => Math.max(1, canvas.clientHeight),
       setting: (name) => (name === "lang" ? language : params.get(name)),
+      // The main menu's photo the page picked, or null where the game picks it.
+      menuPhoto: () => (menuPhoto ? menuPhoto.name : null),
       // The bars' colour, for the page under the screen's notches and rounded corners.
       barColor(r, g, b) {
         document.body.style.background = "rgb(" + r + "," + g + "," + b + ")";
@@ -949,6 +963,20 @@
     fail("The game could not load: " + error.message + ".");
     return null;
   });
+
+  // The main menu's photo, picked here at random among those the page lists and fetched beside
+  // the game and the first bundle rather than once the game has run. A seeded launch keeps the
+  // game's own pick, which the seed repeats.
+  const menuPhoto = (() => {
+    const names = firstScreenFiles.menuPhotos || [];
+    if (params.has("seed") || !names.length) return null;
+    const name = names[Math.floor(Math.random() * names.length)];
+    const bytes = fetchBytes(kPackFolder + encodeURIComponent(name)).catch((error) => {
+      logOnce(error.message);
+      return null;
+    });
+    return { name, bytes };
+  })();
 
   const script = document.createElement("script");
   script.src = "corvana.js";
