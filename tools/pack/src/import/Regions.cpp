@@ -50,6 +50,12 @@ constexpr double kEdgeAllRound = 0.8;  // share of a thing's outline on an edge,
 constexpr int kSectors = 8;
 constexpr double kSideContrast = 8;
 constexpr double kLeastSharpness = 0.15;  // see softestSide
+// A thing in the blurred background is left alone: the band along its outline is, on all
+// but kSoftSides of its eighths, at least kLeastFocus as sharp (see focusMap) as the photo's
+// in-focus parts, taken at kInFocusPercentile of the same measure over the photo.
+constexpr double kLeastFocus = 0.3;
+constexpr std::size_t kSoftSides = 2;
+constexpr double kInFocusPercentile = 0.97;
 // A thing thinner than this (the largest disc inside it, radius in pixels) is a stalk or a
 // filament: cut out, its rest floats.
 constexpr double kThinnest = 2.5;
@@ -248,6 +254,58 @@ double softestSide(const cv::Mat& grey, const cv::Mat& mask) {
     return softest == std::numeric_limits<double>::max() ? 0 : softest;
 }
 
+// Each pixel's local Laplacian energy: the mean |Laplacian| of the luminance around it. High
+// on sharp texture and sharp outlines, low wherever the lens blurred the photo.
+cv::Mat focusMap(const cv::Mat& grey) {
+    cv::Mat laplacian;
+    cv::Laplacian(grey, laplacian, CV_32F, 3, 1, 0, cv::BORDER_REPLICATE);
+    cv::blur(cv::abs(laplacian), laplacian, {5, 5}, {-1, -1}, cv::BORDER_REPLICATE);
+    return laplacian;
+}
+
+// The focus measure the photo's in-focus parts reach.
+double inFocus(const cv::Mat& focus) {
+    std::vector<float> values(focus.begin<float>(), focus.end<float>());
+    if (values.empty()) return 0;
+    const auto at =
+        values.begin() +
+        static_cast<std::ptrdiff_t>(kInFocusPercentile * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+// How sharp the band along a thing's outline is, in the focus measure: over the eighths of
+// the band (by angle from its centre), the value kSoftSides sides are allowed to fall below.
+// A thing against the blurred background on one side is still a sharp thing; a patch of
+// blurred background that touches a sharp thing on one side is not.
+double outlineFocus(const cv::Mat& focus, const cv::Mat& mask) {
+    cv::Mat outer, inner;
+    const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5});
+    cv::dilate(mask, outer, disc);
+    cv::erode(mask, inner, disc);
+    const cv::Mat band = outer & ~inner;
+    const cv::Moments m = cv::moments(mask, true);
+    if (m.m00 <= 0) return 0;
+    const cv::Point2d centre(m.m10 / m.m00, m.m01 / m.m00);
+    std::array<double, kSectors> sum{};
+    std::array<int, kSectors> length{};
+    for (int y = 0; y < band.rows; ++y) {
+        for (int x = 0; x < band.cols; ++x) {
+            if (!band.at<std::uint8_t>(y, x)) continue;
+            const double angle = std::atan2(y - centre.y, x - centre.x) + CV_PI;
+            const auto sector = static_cast<std::size_t>(angle / (2 * CV_PI) * kSectors) % kSectors;
+            sum[sector] += focus.at<float>(y, x);
+            ++length[sector];
+        }
+    }
+    std::vector<double> sides;
+    for (std::size_t s = 0; s < kSectors; ++s)
+        if (length[s] >= 5) sides.push_back(sum[s] / length[s]);
+    if (sides.size() <= kSoftSides) return 0;
+    std::nth_element(sides.begin(), sides.begin() + kSoftSides, sides.end());
+    return sides[kSoftSides];
+}
+
 bool thin(const cv::Mat& mask) {
     cv::Mat padded, distance;
     cv::copyMakeBorder(mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
@@ -281,6 +339,8 @@ struct Candidates {
     const cv::Mat& grey;
     const cv::Mat& gradient;
     const cv::Mat& people;
+    const cv::Mat& focus;  // focusMap(grey)
+    double sharpest;       // inFocus(focus)
     int fewest, most;
     std::vector<Region>& regions;
 
@@ -306,7 +366,11 @@ struct Candidates {
         if (edgeAllRound(gradient(box), r.mask) < kEdgeAllRound) return;
         const cv::Rect near =
             (box + cv::Size(6, 6) - cv::Point(3, 3)) & cv::Rect(0, 0, rgb.cols, rgb.rows);
-        if (softestSide(grey(near), r.fullMask(rgb.size())(near)) < kLeastSharpness) return;
+        const cv::Mat maskNear = r.fullMask(rgb.size())(near);
+        if (softestSide(grey(near), maskNear) < kLeastSharpness ||
+            outlineFocus(focus(near), maskNear) < kLeastFocus * sharpest) {
+            return;
+        }
         if (thin(r.mask) || weakestSide(rgb, box, r.mask) < kSideContrast ||
             gapOrShadow(rgb, box, r.mask)) {
             return;
@@ -470,12 +534,15 @@ std::vector<Region> findRegions(const Image& photo, double minArea, double maxAr
     cv::Mat grey;
     cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
     grey.convertTo(grey, CV_32F);
+    const cv::Mat focus = focusMap(grey);
     std::vector<Region> found;
     const double pixels = static_cast<double>(rgb.total());
     Candidates candidates{rgb,
                           grey,
                           gradient,
                           people,
+                          focus,
+                          inFocus(focus),
                           static_cast<int>(minArea * pixels),
                           static_cast<int>(maxArea * pixels),
                           found};
