@@ -268,6 +268,19 @@ TEST(ImportRemove, AFillThatShowsItsOwnEdgeIsRefused) {
     EXPECT_FALSE(removeThing(shortBar, gradientMagnitude(shortBar), regionOf(bar)).empty());
 }
 
+TEST(ImportRemove, AFillFarSmootherThanItsGroundIsRefused) {
+    // Too small a photo to patch from nearby: the hole can only be inpainted, which smooths.
+    // On smooth ground that cannot be seen; on grainy ground it is a flat blob.
+    constexpr int kSmall = 60;
+    for (const double grain : {1.0, 12.0}) {
+        cv::Mat photo(kSmall, kSmall, CV_8UC3);
+        cv::randn(photo, cv::Scalar(90, 120, 70), cv::Scalar::all(grain));
+        cv::Mat hole = cv::Mat::zeros(photo.size(), CV_8U);
+        cv::circle(hole, {kSmall / 2, kSmall / 2}, 10, 255, cv::FILLED);
+        EXPECT_EQ(fillAway(photo, gradientMagnitude(photo), hole).empty(), grain > 5) << grain;
+    }
+}
+
 TEST(ImportPlace, AThingLandsOnlyOnGroundAsSharpAndOfTheHueOfItsOwn) {
     // The thing's ground as it is on the left; from x = 120 the same ground out of focus, or
     // in another hue (the blend would carry that hue into the thing).
