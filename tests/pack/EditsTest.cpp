@@ -195,6 +195,59 @@ TEST(ImportRegions, AThingShadedAcrossIsFoundWholeNeverInBands) {
     EXPECT_TRUE(whole);
 }
 
+TEST(ImportRegions, AThingInTheBlurredPartOfThePhotoIsNoThing) {
+    // Two orange things; the right half of the photo is out of focus, its thing with it.
+    cv::Mat sharpThing;
+    cv::Mat photo = fixture(sharpThing);
+    cv::Mat blurredThing = cv::Mat::zeros(photo.size(), CV_8U);
+    cv::ellipse(blurredThing, {150, 110}, {16, 11}, 20, 0, 360, 255, cv::FILLED, cv::LINE_8);
+    photo.setTo(cv::Scalar(235, 130, 30), blurredThing);
+    const cv::Rect right(kSize / 2 + 10, 0, kSize / 2 - 10, kSize);
+    cv::Mat side = photo(right).clone();
+    cv::GaussianBlur(side, side, {0, 0}, 1.6);
+    side.copyTo(photo(right));
+    bool foundSharp = false;
+    for (const Region& r : findRegions(imageOf(photo), 0.002, 0.05)) {
+        const cv::Mat found = r.fullMask(photo.size());
+        foundSharp = foundSharp || cv::countNonZero(found & sharpThing) > 0.85 * r.area;
+        EXPECT_EQ(cv::countNonZero(found & blurredThing), 0)
+            << r.box.x << "," << r.box.y << " " << r.box.width << "x" << r.box.height;
+    }
+    EXPECT_TRUE(foundSharp);
+}
+
+TEST(ImportGates, AnEditThatFlattensTheThingIsTold) {
+    cv::Mat thing;
+    const cv::Mat photo = fixture(thing);
+    cv::Mat shaded = photo.clone();  // the thing lit from one side, so it has shading to lose
+    for (int x = 0; x < kSize; ++x)
+        shaded.col(x).setTo(cv::Scalar(255, 170, 80) - cv::Scalar::all(x), thing.col(x));
+    cv::add(shaded, ground() - cv::Scalar(70, 140, 60), shaded, thing);  // and grain
+    const struct {
+        const char* name;
+        void (*edit)(cv::Mat&, const cv::Mat&);
+        bool flatter;
+    } kEdits[] = {
+        {"darker by one step",
+         [](cv::Mat& p, const cv::Mat& m) { cv::subtract(p, cv::Scalar::all(40), p, m); }, false},
+        {"one flat colour", [](cv::Mat& p, const cv::Mat& m) { p.setTo(cv::mean(p, m), m); }, true},
+        {"smoothed",
+         [](cv::Mat& p, const cv::Mat& m) {
+             cv::Mat smooth;
+             cv::GaussianBlur(p, smooth, {0, 0}, 2.5);
+             smooth.copyTo(p, m);
+         },
+         true},
+        {"clipped to white",
+         [](cv::Mat& p, const cv::Mat& m) { cv::add(p, cv::Scalar::all(200), p, m); }, true},
+    };
+    for (const auto& e : kEdits) {
+        cv::Mat edited = shaded.clone();
+        e.edit(edited, thing);
+        EXPECT_EQ(flattened(shaded, edited, thing), e.flatter) << e.name;
+    }
+}
+
 TEST(ImportRemove, AFillThatShowsItsOwnEdgeIsRefused) {
     // A yellow bar across red ground, the middle of it taken as the thing: no fill continues
     // the bar, so whatever fills the hole shows the hole's edge where the bar is cut.
@@ -213,6 +266,19 @@ TEST(ImportRemove, AFillThatShowsItsOwnEdgeIsRefused) {
     cv::line(shortBar, {80, 100}, {120, 100}, cv::Scalar(240, 200, 40), 18);
     cv::line(bar, {80, 100}, {120, 100}, 255, 18);
     EXPECT_FALSE(removeThing(shortBar, gradientMagnitude(shortBar), regionOf(bar)).empty());
+}
+
+TEST(ImportRemove, AFillFarSmootherThanItsGroundIsRefused) {
+    // Too small a photo to patch from nearby: the hole can only be inpainted, which smooths.
+    // On smooth ground that cannot be seen; on grainy ground it is a flat blob.
+    constexpr int kSmall = 60;
+    for (const double grain : {1.0, 12.0}) {
+        cv::Mat photo(kSmall, kSmall, CV_8UC3);
+        cv::randn(photo, cv::Scalar(90, 120, 70), cv::Scalar::all(grain));
+        cv::Mat hole = cv::Mat::zeros(photo.size(), CV_8U);
+        cv::circle(hole, {kSmall / 2, kSmall / 2}, 10, 255, cv::FILLED);
+        EXPECT_EQ(fillAway(photo, gradientMagnitude(photo), hole).empty(), grain > 5) << grain;
+    }
 }
 
 TEST(ImportPlace, AThingLandsOnlyOnGroundAsSharpAndOfTheHueOfItsOwn) {

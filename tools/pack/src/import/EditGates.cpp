@@ -22,6 +22,30 @@ cv::Mat innerOutline(const cv::Mat& mask) {
     return mask & ~eroded;
 }
 
+// The luminance of `rgb` over the box of `mask` with a pixel to spare, as CV_32F, and the
+// mask over the same box.
+cv::Mat luminanceAround(const cv::Mat& rgb, const cv::Mat& mask, cv::Mat& maskThere) {
+    const cv::Rect box = (cv::boundingRect(mask) + cv::Size(4, 4) - cv::Point(2, 2)) &
+                         cv::Rect(0, 0, rgb.cols, rgb.rows);
+    maskThere = mask(box);
+    cv::Mat grey;
+    cv::cvtColor(rgb(box), grey, cv::COLOR_RGB2GRAY);
+    grey.convertTo(grey, CV_32F);
+    return grey;
+}
+
+double spreadUnder(const cv::Mat& values, const cv::Mat& mask) {
+    cv::Scalar mean, spread;
+    cv::meanStdDev(values, mean, spread, mask);
+    return spread[0];
+}
+
+double laplacianSpread(const cv::Mat& grey, const cv::Mat& mask) {
+    cv::Mat laplacian;
+    cv::Laplacian(grey, laplacian, CV_32F, 3, 1, 0, cv::BORDER_REPLICATE);
+    return spreadUnder(laplacian, mask);
+}
+
 }  // namespace
 
 cv::Mat gradientMagnitude(const cv::Mat& rgb) {
@@ -105,6 +129,24 @@ double ghostRatio(const cv::Mat& result, const cv::Mat& oldMask, const cv::Mat& 
     // Against the whole neighbourhood, the old thing's place included.
     const cv::Mat gradient = gradientMagnitude(result(around));
     return cv::mean(gradient, outline)[0] / std::max(cv::mean(gradient, ring)[0], 1e-3);
+}
+
+double textureUnder(const cv::Mat& rgb, const cv::Mat& mask) {
+    if (cv::countNonZero(mask) == 0) return 0;
+    cv::Mat there;
+    const cv::Mat grey = luminanceAround(rgb, mask, there);
+    return laplacianSpread(grey, there);
+}
+
+bool flattened(const cv::Mat& before, const cv::Mat& after, const cv::Mat& mask) {
+    if (cv::countNonZero(mask) == 0) return false;
+    cv::Mat there;
+    const cv::Mat old = luminanceAround(before, mask, there);
+    const cv::Mat now = luminanceAround(after, mask, there);
+    // A little slack so a thing that was flat already (a plain saucer) may stay so.
+    constexpr double kNoise = 1;
+    return spreadUnder(now, there) + kNoise < kLeastDetailKept * spreadUnder(old, there) ||
+           laplacianSpread(now, there) + kNoise < kLeastDetailKept * laplacianSpread(old, there);
 }
 
 }  // namespace corvana::pack

@@ -58,4 +58,14 @@ double ghostRatio(const cv::Mat& result, const cv::Mat& oldMask,
                   const cv::Mat& newMask = cv::Mat());
 inline constexpr double kGhostLimit = 1.35;
 
+/// The fine texture of `rgb` under `mask` (same size): the spread of its luminance's Laplacian.
+/// Grass, fur and shading show in it; a flat blob has none. 0 when the mask is empty.
+double textureUnder(const cv::Mat& rgb, const cv::Mat& mask);
+
+/// Whether `after` is flatter than `before` under `mask`: the spread of its luminance, or its
+/// texture, below kLeastDetailKept of `before`'s. A changed thing keeps its shading and grain.
+bool flattened(const cv::Mat& before, const cv::Mat& after, const cv::Mat& mask);
+/// Also the least texture a fill keeps of the ring of ground around it.
+inline constexpr double kLeastDetailKept = 0.6;
+
 }  // namespace corvana::pack

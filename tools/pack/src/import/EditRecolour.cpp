@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Colour.h"
+#include "EditGates.h"
 #include "Edits.h"
 
 namespace corvana::pack {
@@ -190,6 +191,8 @@ cv::Mat recolourThing(const cv::Mat& photo, const Region& thing, int level) {
     best.convertTo(changed, CV_32F, 1.0 / 255);
     cv::Mat out = crop + (changed - crop).mul(weights);
     out.convertTo(out, CV_8U, 255);
+    // Clipped at the end of the scale or out of gamut, a thing loses its shading and grain.
+    if (flattened(original, out, thing.mask)) return {};
     cv::Mat edited = photo.clone();
     out.copyTo(edited(thing.box), thing.mask);
     return edited;

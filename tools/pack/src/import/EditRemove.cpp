@@ -134,6 +134,10 @@ cv::Mat fillAway(const cv::Mat& photo, const cv::Mat& gradient, const cv::Mat& h
     // The fill's own seam runs a little outside the thing's old outline: a fill that differs
     // from its surroundings shows there as a blob's edge even when the old outline is gone.
     if (!best.empty() && ghostRatio(best, hole) > kGhostLimit) return {};
+    // A fill far smoother than the ground around it shows as a flat blob.
+    if (!best.empty() &&
+        textureUnder(best, hole) < kLeastDetailKept * textureUnder(photo, ringAround(hole, 6)))
+        return {};
     return best;
 }
 

@@ -49,7 +49,13 @@ constexpr double kEdgeAllRound = 0.8;  // share of a thing's outline on an edge,
 // larger thing (a notch of a petal, a stretch of a cup's rim) runs on into its rest on one side.
 constexpr int kSectors = 8;
 constexpr double kSideContrast = 8;
-constexpr double kLeastSharpness = 0.15;  // see softestSide
+constexpr double kLeastSharpness = 0.15;  // see sideSharpness
+// A thing in the blurred background is left alone: its outline is, on all but kSoftSides of
+// its eighths, at least kLeastFocus as sharp (see sideSharpness) as the photo's in-focus
+// outlines (see inFocus), taken at kInFocusPercentile.
+constexpr double kLeastFocus = 0.4;
+constexpr std::size_t kSoftSides = 2;
+constexpr double kInFocusPercentile = 0.75;
 // A thing thinner than this (the largest disc inside it, radius in pixels) is a stalk or a
 // filament: cut out, its rest floats.
 constexpr double kThinnest = 2.5;
@@ -212,11 +218,11 @@ double weakestSide(const cv::Mat& rgb, const cv::Rect& box, const cv::Mat& mask)
     return weakest == std::numeric_limits<double>::max() ? 0 : weakest;
 }
 
-// How sharp a thing's outline is on its softest side: over each eighth of the band along it
-// (by angle from its centre), the mean Laplacian over the mean gradient, which goes as one
-// over the blur's width whatever the contrast. A patch of blurred background beside a sharp
-// leaf is sharp on that side only; changed, it shows as a blob.
-double softestSide(const cv::Mat& grey, const cv::Mat& mask) {
+// How sharp a thing's outline is on each side, softest first: over each eighth of the band
+// along it (by angle from its centre), the mean Laplacian over the mean gradient, which goes
+// as one over the blur's width whatever the contrast. A patch of blurred background beside a
+// sharp leaf is sharp on that side only; changed, it shows as a blob.
+std::vector<double> sideSharpness(const cv::Mat& grey, const cv::Mat& mask) {
     cv::Mat outer, inner, laplacian, gx, gy, magnitude;
     const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5});
     cv::dilate(mask, outer, disc);
@@ -227,7 +233,7 @@ double softestSide(const cv::Mat& grey, const cv::Mat& mask) {
     cv::Sobel(grey, gy, CV_32F, 0, 1, 1, 1, 0, cv::BORDER_REPLICATE);
     cv::magnitude(gx, gy, magnitude);
     const cv::Moments m = cv::moments(mask, true);
-    if (m.m00 <= 0) return 0;
+    if (m.m00 <= 0) return {};
     const cv::Point2d centre(m.m10 / m.m00, m.m01 / m.m00);
     std::array<double, kSectors> curvature{}, slope{};
     std::array<int, kSectors> length{};
@@ -241,11 +247,43 @@ double softestSide(const cv::Mat& grey, const cv::Mat& mask) {
             ++length[sector];
         }
     }
-    double softest = std::numeric_limits<double>::max();
+    std::vector<double> sides;
     for (std::size_t s = 0; s < kSectors; ++s) {
-        if (length[s] >= 5) softest = std::min(softest, curvature[s] / std::max(slope[s], 1.0));
+        if (length[s] >= 5) sides.push_back(curvature[s] / std::max(slope[s], 1.0));
     }
-    return softest == std::numeric_limits<double>::max() ? 0 : softest;
+    std::sort(sides.begin(), sides.end());
+    return sides;
+}
+
+// How sharp the photo's in-focus outlines are, in sideSharpness's measure: over the windows
+// around its strongest edges, the mean Laplacian over the mean gradient, at a percentile.
+double inFocus(const cv::Mat& grey) {
+    constexpr int kWindow = 5;
+    constexpr double kStrongest = 0.9;  // the windows whose mean gradient is above this share
+    cv::Mat laplacian, gx, gy, magnitude;
+    cv::Laplacian(grey, laplacian, CV_32F, 1, 1, 0, cv::BORDER_REPLICATE);
+    cv::Sobel(grey, gx, CV_32F, 1, 0, 1, 1, 0, cv::BORDER_REPLICATE);
+    cv::Sobel(grey, gy, CV_32F, 0, 1, 1, 1, 0, cv::BORDER_REPLICATE);
+    cv::magnitude(gx, gy, magnitude);
+    cv::blur(cv::abs(laplacian), laplacian, {kWindow, kWindow}, {-1, -1}, cv::BORDER_REPLICATE);
+    cv::blur(magnitude, magnitude, {kWindow, kWindow}, {-1, -1}, cv::BORDER_REPLICATE);
+    const auto percentile = [](std::vector<float>& values, double share) {
+        const auto at = values.begin() +
+                        static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
+        std::nth_element(values.begin(), at, values.end());
+        return static_cast<double>(*at);
+    };
+    std::vector<float> slopes(magnitude.begin<float>(), magnitude.end<float>());
+    if (slopes.empty()) return 0;
+    const double strong = std::max(percentile(slopes, kStrongest), 1.0);
+    std::vector<float> ratios;
+    for (int y = 0; y < grey.rows; ++y) {
+        for (int x = 0; x < grey.cols; ++x) {
+            const float slope = magnitude.at<float>(y, x);
+            if (slope >= strong) ratios.push_back(laplacian.at<float>(y, x) / slope);
+        }
+    }
+    return ratios.empty() ? 0 : percentile(ratios, kInFocusPercentile);
 }
 
 bool thin(const cv::Mat& mask) {
@@ -281,6 +319,7 @@ struct Candidates {
     const cv::Mat& grey;
     const cv::Mat& gradient;
     const cv::Mat& people;
+    double sharpest;  // inFocus(grey)
     int fewest, most;
     std::vector<Region>& regions;
 
@@ -306,7 +345,12 @@ struct Candidates {
         if (edgeAllRound(gradient(box), r.mask) < kEdgeAllRound) return;
         const cv::Rect near =
             (box + cv::Size(6, 6) - cv::Point(3, 3)) & cv::Rect(0, 0, rgb.cols, rgb.rows);
-        if (softestSide(grey(near), r.fullMask(rgb.size())(near)) < kLeastSharpness) return;
+        const cv::Mat maskNear = r.fullMask(rgb.size())(near);
+        const std::vector<double> sides = sideSharpness(grey(near), maskNear);
+        if (sides.size() <= kSoftSides || sides.front() < kLeastSharpness ||
+            sides[kSoftSides] < kLeastFocus * sharpest) {
+            return;
+        }
         if (thin(r.mask) || weakestSide(rgb, box, r.mask) < kSideContrast ||
             gapOrShadow(rgb, box, r.mask)) {
             return;
@@ -476,6 +520,7 @@ std::vector<Region> findRegions(const Image& photo, double minArea, double maxAr
                           grey,
                           gradient,
                           people,
+                          inFocus(grey),
                           static_cast<int>(minArea * pixels),
                           static_cast<int>(maxArea * pixels),
                           found};
