@@ -119,6 +119,10 @@ class Helper : public engine::Node {
     static bool isTraditionalChinese();
     /// The text to show for an English key in the device language.
     static std::string getLocalizedStringWithString(const std::string& key);
+    /// Why an imported photo was refused, in the device language: its words translated, the
+    /// figures in brackets after them kept; a reason in no table (a decoder's own message) is
+    /// "cannot be read" in Chinese.
+    static std::string localizedRefusal(const std::string& why);
 
     // Label factories: font "Arial"; size 40 unless given; "huge" is size 90, opacity 100.
     static engine::Label* createLocalizedLabelWithString(const std::string& text,

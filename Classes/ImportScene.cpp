@@ -34,13 +34,6 @@ std::string filled(const std::string& key, const std::string& first,
     return text;
 }
 
-// A reason in the player's language: its words translated, the figures after them kept.
-std::string localizedReason(const std::string& why) {
-    const std::size_t figures = why.find(" (");
-    if (figures == std::string::npos) return Helper::getLocalizedStringWithString(why);
-    return Helper::getLocalizedStringWithString(why.substr(0, figures)) + why.substr(figures);
-}
-
 std::string timeLeft(double seconds) {
     if (seconds < 1) return "";
     if (seconds < 90) {
@@ -185,7 +178,7 @@ void ImportScene::update() {
                         y, 22);
                 break;
             }
-            addLine(file + ": " + localizedReason(why), y, 22);
+            addLine(file + ": " + Helper::localizedRefusal(why), y, 22);
             y -= 30;
         }
         if (result.made) {

@@ -38,6 +38,29 @@ TEST_F(LocalisationTest, KeysShowInTheDeviceLanguage) {
     }
 }
 
+// A refused photo's reason: words translated, figures kept; a decoder's own English message is
+// no text a Chinese player can read, so it says the file cannot be read.
+TEST_F(LocalisationTest, ARefusedPhotosReasonShowsInTheDeviceLanguage) {
+    struct Case {
+        const char* language;
+        const char* why;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"en", "too small (40 × 30, needs 185 px a side)",
+         "too small (40 × 30, needs 185 px a side)"},
+        {"zh", "too small (40 × 30, needs 185 px a side)", "太小 (40 × 30, needs 185 px a side)"},
+        {"zh", "not a JPEG, PNG, WebP or HEIF picture", "不是 JPEG、PNG、WebP 或 HEIF 图片"},
+        {"zh", "Premature end of JPEG file", "无法读取"},
+        {"en", "Premature end of JPEG file", "Premature end of JPEG file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.why);
+        engine::setLanguageCode(c.language);
+        EXPECT_EQ(Helper::localizedRefusal(c.why), c.shown);
+    }
+}
+
 TEST_F(LocalisationTest, LanguagePredicates) {
     engine::setLanguageCode("zh_CN");
     EXPECT_TRUE(Helper::isChinese());
