@@ -251,16 +251,20 @@ engine::Layer* WorldSelectionScene::createWorldSelectionPageWithWorld(int world)
     }
     const bool known = world >= 1 && world <= kPackages;
     const bool own = world == OwnPhotos::kWorld;
-    engine::Layer* page =
-        createPage(own ? "your photos" : "select", known ? kPackageCallbacks[std::size_t(world - 1)]
-                                                         : &WorldSelectionScene::call_comingItem);
+    // The package's own photo takes the package picture's place (the bow would show round it).
+    engine::Sprite* photo =
+        own ? Helper::spriteWithEncrptedFile(OwnPhotos::firstPhotoName()) : nullptr;
+    engine::Layer* page = createPage(
+        own ? "your photos" : "select",
+        known ? kPackageCallbacks[std::size_t(world - 1)] : &WorldSelectionScene::call_comingItem,
+        photo == nullptr);
+    if (photo) {
+        photo->setPosition(kPageCentre);
+        const float side = photo->contentSize().width;
+        if (side > 0) photo->setScale(kOwnPhotoSide / side);
+        page->addChild(photo, kPictureZ + 1);
+    }
     if (own) {
-        if (engine::Sprite* photo = Helper::spriteWithEncrptedFile(OwnPhotos::firstPhotoName())) {
-            photo->setPosition(kPageCentre);
-            const float side = photo->contentSize().width;
-            if (side > 0) photo->setScale(kOwnPhotoSide / side);
-            page->addChild(photo, kPictureZ + 1);
-        }
         // Where the photos are picked, not dropped: "+" picks new ones for the package.
         if (OwnPhotos::platformPicks()) {
             auto* again = engine::MenuItemLabel::create(
