@@ -156,6 +156,13 @@ def level_one_tile(screen):
     return min(tiles, key=lambda t: (-round(t["world"][1] + t["world"][3]), t["world"][0]))
 
 
+def exit_status(failed):
+    """A test's exit status: each failure printed on a line of its own, 1 when there was any."""
+    for what in failed:
+        print("FAILED: " + what)
+    return 1 if failed else 0
+
+
 def open_classic_packages(game):
     """From the launch to the package screen of classic mode: main menu "play", "classic", the
     first visit's message closed; the page last chosen rests in the middle."""

@@ -7,8 +7,8 @@ import os
 import shutil
 import sys
 
-from corvana_client import (CLASSIC_ROAD, Failure, Game, centre, level_one_tile,
-                            open_classic_level_one, require, walk)
+from corvana_client import (CLASSIC_ROAD, Failure, Game, centre, exit_status,
+                            level_one_tile, open_classic_level_one, require, walk)
 
 # Level 1 of package 1: its photos and their patches, whichever of the three comes first.
 LEVEL_FILES = ("w1l1i",)
@@ -79,9 +79,7 @@ def main():
     except Failure as failure:
         failed.append(str(failure))
         game.process.kill()
-    for what in failed:
-        print("FAILED: " + what)
-    return 1 if failed else 0
+    return exit_status(failed)
 
 
 if __name__ == "__main__":

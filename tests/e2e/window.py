@@ -10,8 +10,8 @@ import subprocess
 import sys
 import zlib
 
-from corvana_client import (CLASSIC_ROAD, Failure, Game, alert_buttons, centre, level_one_tile,
-                            require, skip)
+from corvana_client import (CLASSIC_ROAD, Failure, Game, alert_buttons, centre, exit_status,
+                            level_one_tile, require, skip)
 
 DESIGN = (800, 480)
 
@@ -105,9 +105,7 @@ def main():
         (distinct > 16, "the screenshot shows a picture, not a blank"),
     ]
     failed = [what for ok, what in checks if not ok]
-    for what in failed:
-        print("FAILED: " + what)
-    return 1 if failed else 0
+    return exit_status(failed)
 
 
 if __name__ == "__main__":

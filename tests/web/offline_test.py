@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "host", "web"))
 
 from chromium import Browser, ProtocolError  # noqa: E402
 from corvana_client import (Failure, centre, close_alerts, differences_to_find,  # noqa: E402
-                            level_one_tile, open_classic_level_grid, skip, walk)
+                            exit_status, level_one_tile, open_classic_level_grid, skip, walk)
 from web_test import MESSAGE, Handler, Site, WebGame  # noqa: E402
 import assemble_site  # noqa: E402
 
@@ -417,9 +417,7 @@ def main():
         failed.append("the browser: %s" % error)
     finally:
         site.shutdown()
-    for what in failed:
-        print("FAILED: " + what)
-    return 1 if failed else 0
+    return exit_status(failed)
 
 
 if __name__ == "__main__":

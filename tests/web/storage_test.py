@@ -15,7 +15,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 from chromium import Browser, ProtocolError  # noqa: E402
 from classic_level import check_progress, clear_photo  # noqa: E402
-from corvana_client import CLASSIC_ROAD, Failure, open_classic_level_one, require, skip  # noqa: E402
+from corvana_client import (CLASSIC_ROAD, Failure, exit_status,  # noqa: E402
+                            open_classic_level_one, require, skip)
 from web_test import NOTICE, VISIBILITY, Site, open_game, prepare  # noqa: E402
 
 GAME = "index.html?automation&lang=en&seed=11"
@@ -247,9 +248,7 @@ def main():
                 failed.append("%s: %s" % (name, failure))
     finally:
         site.shutdown()
-    for what in failed:
-        print("FAILED: " + what)
-    return 1 if failed else 0
+    return exit_status(failed)
 
 
 if __name__ == "__main__":

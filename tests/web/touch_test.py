@@ -19,7 +19,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from automation import png_rows  # noqa: E402
 from chromium import Browser, ProtocolError  # noqa: E402
 from corvana_client import (CLASSIC_ROAD, Failure, centre, close_alerts,  # noqa: E402
-                            differences_to_find, level_one_tile, require, skip, walk)
+                            differences_to_find, exit_status, level_one_tile, require, skip,
+                            walk)
 from web_test import DESIGN, Site, WebGame, open_game  # noqa: E402
 
 PHONE = (844, 390)
@@ -115,9 +116,7 @@ def main():
         failed += in_a_browser(chromium, lambda browser: within_safe_area(browser, site, work))
     finally:
         site.shutdown()
-    for what in failed:
-        print("FAILED: " + what)
-    return 1 if failed else 0
+    return exit_status(failed)
 
 
 def in_a_browser(chromium, run):

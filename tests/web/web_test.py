@@ -25,8 +25,8 @@ from automation import png_rows  # noqa: E402
 from chromium import Browser, ProtocolError  # noqa: E402
 from classic_level import check_progress, play_classic_level  # noqa: E402
 from corvana_client import (CLASSIC_ROAD, Failure, Game, centre, close_alerts,  # noqa: E402
-                            differences_to_find, level_one_tile, open_classic_level_one,
-                            require, skip, walk)
+                            differences_to_find, exit_status, level_one_tile,
+                            open_classic_level_one, require, skip, walk)
 import serve  # noqa: E402
 
 DESIGN = (800, 480)
@@ -775,9 +775,7 @@ def main():
     finally:
         browser.close()
         site.shutdown()
-    for what in failed:
-        print("FAILED: " + what)
-    return 1 if failed else 0
+    return exit_status(failed)
 
 
 if __name__ == "__main__":

@@ -24,7 +24,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from chromium import Browser  # noqa: E402
 from classic_level import clear_level  # noqa: E402
 from corvana_client import (CLASSIC_ROAD, Failure, centre, close_alerts,  # noqa: E402
-                            level_one_tile, open_classic_packages, require, skip, walk)
+                            exit_status, level_one_tile, open_classic_packages, require, skip,
+                            walk)
 from web_test import Site, open_game, prepare  # noqa: E402
 
 GAME = "index.html?automation&lang=en&seed=11"
@@ -409,9 +410,7 @@ def main():
     finally:
         browser.close()
         site.shutdown()
-    for what in failed:
-        print("FAILED: " + what)
-    return 1 if failed else 0
+    return exit_status(failed)
 
 
 if __name__ == "__main__":
